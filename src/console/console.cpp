@@ -1,0 +1,243 @@
+#include "console/console.hpp"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "console/full_screen_view.hpp"
+#include "console/plain_view.hpp"
+
+namespace hostage {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Output waits for the next key wait, but no longer than this many bytes, so
+// a long burst of typed-ahead commands neither holds replies back nor grows
+// the buffer.
+constexpr std::size_t kFlushThreshold = 16 * 1024;
+
+// Escape sequences the console sets up on a full-screen terminal; each has
+// its undo, and the terminal undoes them in reverse order on every way out.
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kNoAutowrap = "\x1b[?7l";
+constexpr std::string_view kAutowrap = "\x1b[?7h";
+// Resetting the scroll region homes the cursor: save and restore it around.
+constexpr std::string_view kWholeScreenScrolls = "\x1b" "7\x1b[r\x1b" "8";
+
+// " 14 ": a blank for the sign, the digits, a trailing blank.
+std::string numberText(std::uint32_t value) {
+  return " " + std::to_string(value) + " ";
+}
+
+}  // namespace
+
+StringStore& Console::defaultStrings() {
+  static StringStore store;
+  return store;
+}
+
+Console::Console(Terminal& terminal, StringStore& strings) : terminal_(terminal), strings_(strings) {
+  out_.reserve(kFlushThreshold * 2);
+}
+
+Console::~Console() { screen_.setObserver(nullptr); }
+
+void Console::initConsole() {
+  const TerminalSetup setup = terminal_.open();
+  glyphs_ = Glyphs::forCodeset(setup.codeset);
+  decoder_ = KeyDecoder(DecoderSettings{
+      .eraseChar = setup.eraseChar,
+      .lineFeedIsEnter = !setup.keysFromTerminal || setup.terminalEchoes,
+      .highHalf = glyphs_.inputHighHalf(),
+  });
+  screen_.setAttribute(0x07);
+  screen_.setCursorVisible(false);
+  if (setup.fullScreen) {
+    auto view = std::make_unique<FullScreenView>(screen_, glyphs_, out_, setup.rows, setup.columns);
+    terminal_.change(kHideCursor, kShowCursor);
+    terminal_.change(kNoAutowrap, kAutowrap);
+    terminal_.change(FullScreenView::scrollRegionFor(setup.rows), kWholeScreenScrolls);
+    view_ = std::move(view);
+  } else {
+    view_ = std::make_unique<PlainView>(screen_, glyphs_, out_, !setup.terminalEchoes);
+  }
+  screen_.setObserver(view_.get());
+}
+
+void Console::clearScreen() { screen_.clear(); }
+
+void Console::printText(std::string_view cp866) { screen_.writeText(cp866); }
+
+void Console::newLine() { screen_.writeChar(TextScreen::kCarriageReturn); }
+
+void Console::printLine(std::string_view cp866) {
+  printText(cp866);
+  newLine();
+}
+
+std::string Console::readCommandLine() {
+  printText("?");
+  printText(" ");
+  editLine();
+  newLine();
+  const std::string_view field = takeField(line_);
+  try {
+    return strings_.store(field);
+  } catch (const std::bad_alloc&) {
+    reportFailure(kOutOfStringSpace, place_);
+  }
+}
+
+void Console::editLine() {
+  line_.clear();
+  const bool wasVisible = screen_.cursorVisible();
+  view_->editing(true);
+  setCursorVisible(true);
+  while (applyEditKey(line_, screen_, waitKey()) == EditOutcome::Continue) {
+  }
+  setCursorVisible(wasVisible);
+  view_->editing(false);
+}
+
+void Console::setCursorVisible(bool visible) {
+  screen_.setCursorVisible(visible);
+  view_->cursorVisibilityChanged();
+}
+
+std::string Console::pollKey() {
+  std::string result;
+  try {
+    result = strings_.store({});
+    result.reserve(2);
+  } catch (const std::bad_alloc&) {
+    reportFailure(kOutOfStringSpace, place_);
+  }
+  if (!peekKey()) return result;
+  const KeyPress key = waitKey();
+  if (key.charCode != 0) {
+    result.push_back(static_cast<char>(key.charCode));
+  } else {
+    result.push_back('\0');
+    result.push_back(static_cast<char>(key.scanCode));
+  }
+  return result;
+}
+
+void Console::awaitKey() {
+  while (!peekKey()) fill(Wait::ForKey);
+}
+
+std::optional<KeyPress> Console::peekKey() {
+  if (hold_) return hold_;
+  if (queue_.empty()) fill(Wait::None);
+  if (queue_.empty()) return std::nullopt;
+  hold_ = queue_.front();
+  queue_.pop();
+  return hold_;
+}
+
+KeyPress Console::waitKey() {
+  while (!peekKey()) fill(Wait::ForKey);
+  const KeyPress key = *hold_;
+  hold_.reset();
+  return key;
+}
+
+void Console::fill(Wait wait) {
+  if (out_.size() >= kFlushThreshold) flush();
+  bool triedWithoutWaiting = false;
+  while (queue_.empty()) {
+    if (inputEnded_) {
+      if (wait == Wait::None) return;
+      finish(0, false);
+    }
+    std::optional<std::chrono::milliseconds> timeout;
+    if (wait == Wait::None || !triedWithoutWaiting) {
+      // Keys already there are taken before anything is written out.
+      timeout = std::chrono::milliseconds{0};
+    } else {
+      flush();
+      if (decoder_.pending()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*sequenceDeadline_ - Clock::now());
+        timeout = std::max(left, std::chrono::milliseconds{0});
+      }
+    }
+    triedWithoutWaiting = true;
+
+    std::array<char, 2048> buffer;
+    // One byte never yields more than two keys.
+    const std::size_t room = std::min(buffer.size(), queue_.room() / 2);
+    const InputEvent event = terminal_.read(std::span(buffer.data(), room), timeout);
+    handle(event, std::span<const char>(buffer.data(), event.kind == InputEvent::Kind::Bytes ? event.count : 0));
+
+    if (decoder_.pending() && Clock::now() >= *sequenceDeadline_) decoder_.expire(queue_);
+    if (wait == Wait::None && (event.kind != InputEvent::Kind::Bytes || !queue_.empty())) return;
+  }
+}
+
+void Console::handle(const InputEvent& event, std::span<const char> bytes) {
+  switch (event.kind) {
+    case InputEvent::Kind::Bytes: {
+      const bool wasPending = decoder_.pending();
+      decoder_.feed(std::string_view(bytes.data(), bytes.size()), queue_);
+      if (decoder_.pending() && !wasPending) sequenceDeadline_ = Clock::now() + KeyDecoder::kSequenceWait;
+      return;
+    }
+    case InputEvent::Kind::TimedOut:
+      return;
+    case InputEvent::Kind::Ended:
+      decoder_.expire(queue_);
+      inputEnded_ = true;
+      return;
+    case InputEvent::Kind::Resized:
+      view_->resize(event.rows, event.columns);
+      return;
+    case InputEvent::Kind::Suspend:
+      view_->handBack(false);
+      flush();
+      terminal_.suspend();
+      view_->redraw();
+      return;
+    case InputEvent::Kind::Resumed:
+      view_->redraw();
+      return;
+    case InputEvent::Kind::Terminate:
+      view_->handBack(false);
+      flush();
+      terminal_.close();
+      terminal_.terminateBy(event.signal);
+  }
+}
+
+void Console::flush() {
+  view_->beforeWait();
+  if (out_.empty()) return;
+  terminal_.write(out_);
+  out_.clear();
+}
+
+void Console::endProgram() { finish(0, true); }
+
+void Console::reportFailure(std::uint16_t error, std::uint32_t place) {
+  screen_.setAttribute(0x07);
+  newLine();
+  printText("Error");
+  printText(numberText(error));
+  printText(" at pgm-ctr:");
+  printText(numberText(place));
+  // A failure must not look like success to whoever started the program.
+  finish(1, true);
+}
+
+void Console::finish(int status, bool showRest) {
+  view_->handBack(showRest);
+  if (!out_.empty()) terminal_.write(out_);
+  out_.clear();
+  terminal_.close();
+  throw ProgramEnd{status};
+}
+
+}  // namespace hostage

@@ -1,0 +1,98 @@
+// The console: the one object through which the game touches the screen and
+// the keyboard. It owns the cell screen, the command-line buffer and the
+// one-key hold, and reaches the outside only through a Terminal.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/glyphs.hpp"
+#include "console/key.hpp"
+#include "console/key_decoder.hpp"
+#include "console/line_editor.hpp"
+#include "console/screen_view.hpp"
+#include "console/terminal.hpp"
+#include "console/text_screen.hpp"
+
+namespace hostage {
+
+// Where the strings the console returns are stored. The program uses the
+// heap; a test can make it run out to follow the failure report.
+class StringStore {
+ public:
+  virtual ~StringStore() = default;
+  virtual std::string store(std::string_view text) { return std::string(text); }
+};
+
+class Console {
+ public:
+  static constexpr std::uint16_t kOutOfStringSpace = 14;
+
+  explicit Console(Terminal& terminal, StringStore& strings = defaultStrings());
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  ~Console();
+
+  // Takes over the screen and the keyboard; shows nothing, waits for nothing.
+  void initConsole();
+
+  void clearScreen();
+  void printText(std::string_view cp866);
+  void newLine();
+  void printLine(std::string_view cp866);
+
+  // "? ", one edited line until Enter, the row ended; returns its first field.
+  std::string readCommandLine();
+  // Never waits: "" when no key is waiting, else one key as one character,
+  // or as code 0 and the scan code for a key without a character.
+  std::string pollKey();
+  // Blocks until a key is waiting, without taking it: lets a loop over
+  // pollKey sleep instead of spinning.
+  void awaitKey();
+
+  [[noreturn]] void endProgram();
+  [[noreturn]] void reportFailure(std::uint16_t error, std::uint32_t place);
+
+  // The game's step that calls next: the place a failure report names.
+  void markPlace(std::uint32_t place) { place_ = place; }
+
+  std::optional<KeyPress> peekKey();
+  KeyPress waitKey();
+
+  const TextScreen& screen() const { return screen_; }
+
+ private:
+  static StringStore& defaultStrings();
+
+  enum class Wait { None, ForKey };
+  // Takes bytes from the terminal into the decoder; with Wait::ForKey it
+  // blocks until at least one key is decoded.
+  void fill(Wait wait);
+  void flush();
+  void editLine();
+  void setCursorVisible(bool visible);
+  // Hands the screen and the keyboard back and ends the run.
+  [[noreturn]] void finish(int status, bool showRest);
+  void handle(const InputEvent& event, std::span<const char> bytes);
+
+  Terminal& terminal_;
+  StringStore& strings_;
+  TextScreen screen_;
+  LineBuffer line_;
+  KeyQueue queue_;
+  std::optional<KeyPress> hold_;
+  Glyphs glyphs_ = Glyphs::utf8();
+  KeyDecoder decoder_;
+  std::optional<std::chrono::steady_clock::time_point> sequenceDeadline_;
+  std::unique_ptr<ScreenView> view_;
+  std::string out_;
+  std::uint32_t place_ = 0;
+  bool inputEnded_ = false;
+};
+
+}  // namespace hostage

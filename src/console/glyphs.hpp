@@ -1,0 +1,36 @@
+// What each CP866 byte looks like in the terminal's character set: UTF-8
+// normally; KOI8-R, CP1251, CP866 or ISO-8859-5 where the locale names one
+// of those (and so its Cyrillic letters).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hostage {
+
+class Glyphs {
+ public:
+  // For the locale's codeset as nl_langinfo(CODESET) names it.
+  static Glyphs forCodeset(std::string_view codeset);
+  static Glyphs utf8();
+
+  std::string_view of(std::uint8_t cp866) const {
+    return {bytes_[cp866].data(), length_[cp866]};
+  }
+  void append(std::string& out, std::uint8_t cp866) const { out.append(of(cp866)); }
+
+  // For a single-byte character set: the CP866 code of each input byte from
+  // 0x80 up (0 where CP866 has none). Nothing for UTF-8.
+  const std::optional<std::array<std::uint8_t, 128>>& inputHighHalf() const { return inputHighHalf_; }
+  bool isUtf8() const { return !inputHighHalf_.has_value(); }
+
+ private:
+  std::array<std::array<char, 4>, 256> bytes_{};
+  std::array<std::uint8_t, 256> length_{};
+  std::optional<std::array<std::uint8_t, 128>> inputHighHalf_;
+};
+
+}  // namespace hostage

@@ -1,0 +1,60 @@
+// Turns the bytes a terminal (or a pipe) sends into key presses.
+//
+// The decoder knows nothing of time: bytes go in with feed(), and the caller
+// says with expire() that the short wait for the rest of a sequence has
+// passed. So a lone Esc is told from the start of an escape sequence without
+// the decoder ever sleeping, and its tests need no clock.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "console/key.hpp"
+
+namespace hostage {
+
+struct DecoderSettings {
+  // The terminal's erase character; it is delivered as Backspace (8).
+  std::uint8_t eraseChar = 127;
+  // A line feed ends a line like Enter, and a carriage return followed by a
+  // line feed counts once: keys from a pipe, a file or a line-mode terminal.
+  bool lineFeedIsEnter = false;
+  // Input in a single-byte character set: the CP866 code of each byte from
+  // 0x80 to 0xFF (0 where CP866 has none). Without it the input is UTF-8.
+  std::optional<std::array<std::uint8_t, 128>> highHalf;
+};
+
+class KeyDecoder {
+ public:
+  // How long the caller waits for the rest of a sequence before expire().
+  static constexpr std::chrono::milliseconds kSequenceWait{15};
+
+  explicit KeyDecoder(DecoderSettings settings = {}) : settings_(settings) {}
+
+  // Decodes the bytes; each complete key goes to `out`, in order. The bytes
+  // of a sequence not yet complete are kept for the next feed(). One byte
+  // never yields more than two keys.
+  void feed(std::string_view bytes, KeySink& out);
+
+  // True while bytes of an unfinished sequence (a lone Esc among them) are
+  // kept: the caller waits at most kSequenceWait for more, then calls expire().
+  bool pending() const { return length_ > 0; }
+
+  // The wait has passed, or the input has ended: a lone Esc becomes the Esc
+  // key, Esc with one more byte becomes an Alt key, and anything else kept is
+  // dropped without a key.
+  void expire(KeySink& out);
+
+ private:
+  void decodeByte(std::uint8_t byte, KeySink& out);
+
+  DecoderSettings settings_;
+  std::array<std::uint8_t, 32> kept_{};
+  std::size_t length_ = 0;
+  bool lastWasCarriageReturn_ = false;
+};
+
+}  // namespace hostage

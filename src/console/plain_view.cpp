@@ -1,0 +1,90 @@
+#include "console/plain_view.hpp"
+
+#include <algorithm>
+
+namespace hostage {
+
+PlainView::PlainView(const TextScreen& screen, const Glyphs& glyphs, std::string& out, bool writeTyped)
+    : screen_(screen), glyphs_(glyphs), out_(out), writeTyped_(writeTyped) {}
+
+void PlainView::appendCells(int row, int fromColumn) {
+  int end = TextScreen::kWidth;
+  while (end > fromColumn && screen_.cell(row, end - 1).character == TextScreen::kBlank) --end;
+  for (int column = fromColumn; column < end; ++column) glyphs_.append(out_, screen_.cell(row, column).character);
+}
+
+void PlainView::writeRowsThrough(int lastRow) {
+  for (; pendingRow_ <= lastRow; ++pendingRow_) {
+    appendCells(pendingRow_, writtenColumns_);
+    out_ += '\n';
+    writtenColumns_ = 0;
+  }
+}
+
+void PlainView::lineAdvancing(int row) {
+  if (editing_) return;  // a typed line running on: settled when it is taken
+  const bool lineTaken = lineTaken_;
+  lineTaken_ = false;
+  if (writeTyped_ || !lineTaken) {
+    writeRowsThrough(row);
+    return;
+  }
+  // The terminal has shown the typed line and its line feed itself; only a
+  // prompt that never went out (its keys were typed ahead) is still owed.
+  if (!promptWritten_) {
+    writePrompt();
+    out_ += '\n';
+  }
+  pendingRow_ = row + 1;
+  writtenColumns_ = 0;
+}
+
+void PlainView::writePrompt() {
+  for (int column = writtenColumns_; column < promptEnd_; ++column) {
+    glyphs_.append(out_, screen_.cell(pendingRow_, column).character);
+  }
+  writtenColumns_ = std::max(writtenColumns_, promptEnd_);
+  promptWritten_ = true;
+}
+
+void PlainView::scrolling() {
+  if (pendingRow_ == 0) {
+    // Only a line typed on and on could get here: keep its top row.
+    appendCells(0, writtenColumns_);
+    out_ += '\n';
+    writtenColumns_ = 0;
+  } else {
+    --pendingRow_;
+  }
+}
+
+void PlainView::cleared() {
+  pendingRow_ = 0;
+  writtenColumns_ = 0;
+}
+
+void PlainView::editing(bool active) {
+  editing_ = active;
+  if (!active) {
+    lineTaken_ = true;
+    return;
+  }
+  writeRowsThrough(screen_.cursorRow() - 1);
+  promptWritten_ = false;
+  promptEnd_ = screen_.cursorColumn();
+}
+
+void PlainView::beforeWait() {
+  // Whoever is at the other end sees the prompt before typing.
+  if (editing_ && !promptWritten_) writePrompt();
+}
+
+void PlainView::handBack(bool showRest) {
+  if (!showRest) return;
+  writeRowsThrough(screen_.cursorRow() - 1);
+  const int before = static_cast<int>(out_.size());
+  appendCells(pendingRow_, writtenColumns_);
+  if (static_cast<int>(out_.size()) != before) out_ += '\n';
+}
+
+}  // namespace hostage

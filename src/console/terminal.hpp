@@ -1,0 +1,79 @@
+// The console's one edge to the outside: the keyboard bytes in, the screen
+// bytes out, and the terminal modes. The program uses the POSIX terminal
+// (posix_terminal.hpp); tests put keys from memory behind the same face.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace hostage {
+
+// Thrown once the terminal is handed back, when the run is over; the
+// program's entry catches it and exits with `status`.
+struct ProgramEnd {
+  int status;
+};
+
+struct TerminalSetup {
+  // Draw the cell screen with escape sequences; otherwise write plain lines.
+  bool fullScreen = true;
+  // The keys come from a terminal, not from a pipe or a file.
+  bool keysFromTerminal = true;
+  // The terminal edits and echoes each line itself (a dumb terminal left in
+  // its own line mode): nothing typed is written a second time.
+  bool terminalEchoes = false;
+  int rows = 25;
+  int columns = 80;
+  // The character set of the locale, as nl_langinfo names it.
+  std::string codeset = "UTF-8";
+  std::uint8_t eraseChar = 127;
+};
+
+struct InputEvent {
+  enum class Kind {
+    Bytes,     // `count` bytes were read
+    TimedOut,  // nothing arrived within the timeout
+    Ended,     // the input is over: end of file, or the terminal is gone
+    Resized,   // the terminal has `rows` and `columns` now
+    Suspend,   // asked to stop: hand the terminal back, then call suspend()
+    Resumed,   // continued after a stop we did not see: draw everything again
+    Terminate, // asked to end by `signal`: hand the terminal back, then terminateBy()
+  };
+  Kind kind = Kind::TimedOut;
+  std::size_t count = 0;
+  int rows = 0;
+  int columns = 0;
+  int signal = 0;
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Takes over the keyboard (raw single keys, nothing discarded) and tells
+  // what the console works with. Throws ProgramEnd, having said why on
+  // standard error and changed nothing, when the program cannot run there.
+  virtual TerminalSetup open() = 0;
+  // Sends `apply` now and remembers `undo`, which close() sends, the last
+  // change undone first. A stop (suspend) sends the undos and, on resuming,
+  // the applies again.
+  virtual void change(std::string_view apply, std::string_view undo) = 0;
+  virtual void write(std::string_view bytes) = 0;
+  // Reads what is there into `buffer`; waits at most `timeout` (no value:
+  // as long as it takes) for a first byte.
+  virtual InputEvent read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) = 0;
+  // Undoes every change and gives the keyboard back as it was found.
+  virtual void close() = 0;
+  // Stops the process like Ctrl-Z would (after the caller handed the screen
+  // back); returns once continued, with every change applied again.
+  virtual void suspend() = 0;
+  // Ends the process by the signal that asked for it (after close()).
+  [[noreturn]] virtual void terminateBy(int signal) = 0;
+};
+
+}  // namespace hostage

@@ -1,0 +1,54 @@
+#include "console/text_screen.hpp"
+
+#include <algorithm>
+
+namespace hostage {
+
+void TextScreen::clear() {
+  const Cell blank{kBlank, attribute_};
+  for (auto& row : cells_) row.fill(blank);
+  cursorRow_ = 0;
+  cursorColumn_ = 0;
+  if (observer_ != nullptr) observer_->cleared();
+}
+
+void TextScreen::writeChar(std::uint8_t c) {
+  if (c == kCarriageReturn) {
+    lineAdvance();
+    return;
+  }
+  if (c == kCursorLeft) {
+    moveLeft();
+    return;
+  }
+  cells_[cursorRow_][cursorColumn_] = Cell{c, attribute_};
+  if (observer_ != nullptr) observer_->cellWritten(cursorRow_, cursorColumn_);
+  if (++cursorColumn_ == kWidth) lineAdvance();
+}
+
+void TextScreen::writeText(std::string_view text) {
+  for (const char c : text) writeChar(static_cast<std::uint8_t>(c));
+}
+
+void TextScreen::lineAdvance() {
+  if (observer_ != nullptr) observer_->lineAdvancing(cursorRow_);
+  cursorColumn_ = 0;
+  if (cursorRow_ < kBottomRow) {
+    ++cursorRow_;
+    return;
+  }
+  if (observer_ != nullptr) observer_->scrolling();
+  std::copy(cells_.begin() + 1, cells_.begin() + kWindowRows, cells_.begin());
+  cells_[kBottomRow].fill(Cell{kBlank, attribute_});
+}
+
+void TextScreen::moveLeft() {
+  if (cursorColumn_ > 0) {
+    --cursorColumn_;
+  } else if (cursorRow_ > 0) {
+    --cursorRow_;
+    cursorColumn_ = kWidth - 1;
+  }
+}
+
+}  // namespace hostage
