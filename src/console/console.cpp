@@ -152,9 +152,11 @@ void Console::fill(Wait wait) {
   while (queue_.empty()) {
     if (inputEnded_) {
       if (wait == Wait::None) return;
+      flush();  // what was owed before this wait, a prompt say, and no more
       finish(0, false);
     }
     std::optional<std::chrono::milliseconds> timeout;
+    bool waitingForSequence = false;
     if (wait == Wait::None || !triedWithoutWaiting) {
       // Keys already there are taken before anything is written out.
       timeout = std::chrono::milliseconds{0};
@@ -163,6 +165,7 @@ void Console::fill(Wait wait) {
       if (decoder_.pending()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*sequenceDeadline_ - Clock::now());
         timeout = std::max(left, std::chrono::milliseconds{0});
+        waitingForSequence = true;
       }
     }
     triedWithoutWaiting = true;
@@ -173,7 +176,10 @@ void Console::fill(Wait wait) {
     const InputEvent event = terminal_.read(std::span(buffer.data(), room), timeout);
     handle(event, std::span<const char>(buffer.data(), event.kind == InputEvent::Kind::Bytes ? event.count : 0));
 
-    if (decoder_.pending() && Clock::now() >= *sequenceDeadline_) decoder_.expire(queue_);
+    // Waited out, or found out at a later look: the rest of the sequence is
+    // not coming.
+    const bool waitedOut = waitingForSequence && event.kind == InputEvent::Kind::TimedOut;
+    if (decoder_.pending() && (waitedOut || Clock::now() >= *sequenceDeadline_)) decoder_.expire(queue_);
     if (wait == Wait::None && (event.kind != InputEvent::Kind::Bytes || !queue_.empty())) return;
   }
 }

@@ -25,16 +25,17 @@ void PlainView::lineAdvancing(int row) {
   if (editing_) return;  // a typed line running on: settled when it is taken
   const bool lineTaken = lineTaken_;
   lineTaken_ = false;
+  // A prompt whose keys were all typed ahead never waited: it goes out now,
+  // whole, so an empty command reads "? " either way.
+  const bool promptWasOwed = lineTaken && !promptWritten_;
+  if (promptWasOwed) writePrompt();
   if (writeTyped_ || !lineTaken) {
     writeRowsThrough(row);
     return;
   }
-  // The terminal has shown the typed line and its line feed itself; only a
-  // prompt that never went out (its keys were typed ahead) is still owed.
-  if (!promptWritten_) {
-    writePrompt();
-    out_ += '\n';
-  }
+  // The terminal has shown the typed line and its line feed itself, before
+  // a prompt that was owed.
+  if (promptWasOwed) out_ += '\n';
   pendingRow_ = row + 1;
   writtenColumns_ = 0;
 }

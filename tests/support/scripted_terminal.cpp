@@ -38,7 +38,7 @@ void ScriptedTerminal::write(std::string_view bytes) {
   ++writeCalls_;
 }
 
-InputEvent ScriptedTerminal::read(std::span<char> buffer, std::optional<std::chrono::milliseconds>) {
+InputEvent ScriptedTerminal::read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) {
   while (nextRead_ < reads_.size() && !reads_[nextRead_].empty() && next_ == reads_[nextRead_].size()) {
     ++nextRead_;
     next_ = 0;
@@ -46,7 +46,8 @@ InputEvent ScriptedTerminal::read(std::span<char> buffer, std::optional<std::chr
   if (nextRead_ == reads_.size()) return {.kind = InputEvent::Kind::Ended};
   const std::string& keys = reads_[nextRead_];
   if (keys.empty()) {
-    ++nextRead_;
+    // A look without waiting finds nothing; a real wait passes the pause.
+    if (!timeout || timeout->count() > 0) ++nextRead_;
     return {.kind = InputEvent::Kind::TimedOut};
   }
   const std::size_t count = std::min({buffer.size(), chunkSize_, keys.size() - next_});

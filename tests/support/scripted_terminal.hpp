@@ -14,8 +14,9 @@ namespace hostage::testing {
 class ScriptedTerminal : public Terminal {
  public:
   explicit ScriptedTerminal(std::string keys, TerminalSetup setup = pipeSetup());
-  // Each string is what one read gives; an empty one is a read that times
-  // out (the wait for the rest of an escape sequence passes there).
+  // Each string is what one read gives; an empty one is a pause: looks
+  // without waiting find nothing there, and the first real wait times out
+  // (the wait for the rest of an escape sequence passes there).
   explicit ScriptedTerminal(std::vector<std::string> reads, TerminalSetup setup = pipeSetup());
 
   static TerminalSetup pipeSetup();

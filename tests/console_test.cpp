@@ -1,0 +1,169 @@
+#include "console/console.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/scripted_terminal.hpp"
+
+namespace hostage {
+namespace {
+
+using testing::ScriptedTerminal;
+
+struct PollCase {
+  const char* name;
+  std::string keys;
+  std::vector<std::string> results;
+};
+
+TEST(Console, PollKeyGivesOneOrTwoCharactersPerKey) {
+  using namespace std::string_literals;
+  const PollCase cases[] = {
+      {"no key", "", {""}},
+      {"a letter", "a", {"a", ""}},
+      {"Enter, Esc and Backspace", "\r\x1b\x7f", {"\r", "\x1b", "\b", ""}},
+      {"F1", "\x1bOP", {"\0\x3b"s, ""}},
+      {"Left arrow", "\x1b[D", {"\0\x4b"s, ""}},
+      {"F12", "\x1b[24~", {"\0\x86"s, ""}},
+      {"a Cyrillic letter", "Ж", {"\x86", ""}},
+      {"Ctrl-C", "\x03", {"\x03", ""}},
+      {"two keys, one per call", "ab", {"a", "b", ""}},
+  };
+  for (const PollCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedTerminal terminal(c.keys, ScriptedTerminal::fullScreenSetup());
+    Console console(terminal);
+    console.initConsole();
+    for (const std::string& expected : c.results) EXPECT_EQ(console.pollKey(), expected);
+  }
+}
+
+TEST(Console, PeekedKeyGoesToExactlyOneConsumer) {
+  ScriptedTerminal terminal("xy", ScriptedTerminal::fullScreenSetup());
+  Console console(terminal);
+  console.initConsole();
+  EXPECT_EQ(console.peekKey(), (KeyPress{'x', 0}));
+  EXPECT_EQ(console.peekKey(), (KeyPress{'x', 0}));
+  EXPECT_EQ(console.pollKey(), "x");
+  EXPECT_EQ(console.waitKey().charCode, 'y');
+}
+
+TEST(Console, LoneEscTakesEffectWhenTheWaitPassesAndSwallowsNothing) {
+  // "look", Esc, a pause, "north", Enter: Esc erases "look" and north is typed.
+  ScriptedTerminal terminal(std::vector<std::string>{"look\x1b", "", "north\r"},
+                            ScriptedTerminal::fullScreenSetup());
+  Console console(terminal);
+  console.initConsole();
+  console.clearScreen();
+  EXPECT_EQ(console.readCommandLine(), "north");
+}
+
+TEST(Console, EscapeSequenceSplitAcrossReadsIsOneKey) {
+  ScriptedTerminal terminal(std::vector<std::string>{"ab\x1b", "[", "D\r"}, ScriptedTerminal::fullScreenSetup());
+  Console console(terminal);
+  console.initConsole();
+  console.clearScreen();
+  EXPECT_EQ(console.readCommandLine(), "a");
+}
+
+TEST(Console, PlainTranscriptShowsPromptAndTypedCommand) {
+  ScriptedTerminal terminal("  look \nnorth\r\n\n");
+  Console console(terminal);
+  console.initConsole();
+  console.clearScreen();
+  console.printLine("");
+  EXPECT_EQ(console.readCommandLine(), "look ");
+  console.printLine("reply");
+  EXPECT_EQ(console.readCommandLine(), "north");  // CR LF ends the line once
+  EXPECT_EQ(console.readCommandLine(), "");
+  EXPECT_EQ(terminal.output(), "\n?   look\nreply\n? north\n? \n");
+}
+
+TEST(Console, EndOfInputEndsTheRunCleanly) {
+  for (const std::string keys : {"", "loo"}) {
+    ScriptedTerminal terminal(keys);
+    Console console(terminal);
+    console.initConsole();
+    console.clearScreen();
+    try {
+      console.readCommandLine();
+      FAIL() << "the run went on after the end of input";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_EQ(terminal.output(), "? ");
+    EXPECT_TRUE(terminal.closed());
+  }
+}
+
+class FailingStrings : public StringStore {
+ public:
+  std::string store(std::string_view) override { throw std::bad_alloc(); }
+};
+
+TEST(Console, StringThatCannotBeStoredEndsTheRunWithAFailureReport) {
+  ScriptedTerminal terminal("look\n");
+  FailingStrings strings;
+  Console console(terminal, strings);
+  console.initConsole();
+  console.clearScreen();
+  console.printLine("");
+  console.markPlace(256);
+  try {
+    console.readCommandLine();
+    FAIL() << "no failure report";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 1);
+  }
+  const std::vector<std::string> expected = {"", "? look", "", "Error 14  at pgm-ctr: 256"};
+  EXPECT_EQ(terminal.lines(), expected);
+  EXPECT_EQ(console.screen().cursorRow(), 3);
+  EXPECT_EQ(console.screen().cursorColumn(), 26);
+}
+
+TEST(Console, PollKeyObtainsItsStorageBeforeLookingAtTheKeyboard) {
+  ScriptedTerminal terminal("");
+  FailingStrings strings;
+  Console console(terminal, strings);
+  console.initConsole();
+  console.clearScreen();
+  console.markPlace(7);
+  try {
+    console.pollKey();
+    FAIL() << "no failure report";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 1);
+  }
+  EXPECT_EQ(terminal.lines(), std::vector<std::string>({"", "Error 14  at pgm-ctr: 7"}));
+}
+
+TEST(Console, FullScreenModesAreUndoneInReverseOrder) {
+  ScriptedTerminal terminal("", ScriptedTerminal::fullScreenSetup(30, 100));
+  Console console(terminal);
+  console.initConsole();
+  EXPECT_EQ(terminal.output(), "\x1b[?25l\x1b[?7l\x1b[1;24r");
+  try {
+    console.endProgram();
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 0);
+  }
+  EXPECT_TRUE(terminal.output().ends_with("\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?25h"));
+}
+
+TEST(Console, OutputIsWrittenOnceBeforeEachWait) {
+  ScriptedTerminal terminal("a\r", ScriptedTerminal::fullScreenSetup());
+  terminal.setChunkSize(1);
+  Console console(terminal);
+  console.initConsole();
+  const std::size_t setupWrites = terminal.writeCalls();
+  console.clearScreen();
+  for (int i = 0; i < 10; ++i) console.printLine("some text");
+  EXPECT_EQ(terminal.writeCalls(), setupWrites);
+  EXPECT_EQ(console.readCommandLine(), "a");
+  EXPECT_LE(terminal.writeCalls(), setupWrites + 2);
+}
+
+}  // namespace
+}  // namespace hostage

@@ -1,0 +1,65 @@
+#include "console/cp866.hpp"
+
+#include <gtest/gtest.h>
+
+#include "console/glyphs.hpp"
+
+namespace hostage {
+namespace {
+
+using namespace cp866::literals;
+
+TEST(Cp866, LiteralsBecomeOneBytePerCharacter) {
+  EXPECT_EQ("Ж"_cp866, "\x86");
+  EXPECT_EQ("Вы взяли ключ"_cp866, "\x82\xeb \xa2\xa7\xef\xab\xa8 \xaa\xab\xee\xe7");
+  EXPECT_EQ("Ёё№"_cp866, "\xf0\xf1\xfc");
+  EXPECT_EQ("look (key)"_cp866, "look (key)");
+  EXPECT_EQ(""_cp866.size(), 0u);
+}
+
+TEST(Cp866, EveryHighByteRoundTrips) {
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    EXPECT_EQ(cp866::fromUnicode(cp866::toUnicode(static_cast<std::uint8_t>(byte))), byte);
+  }
+  EXPECT_EQ(cp866::fromUnicode(U'€'), -1);
+}
+
+struct GlyphCase {
+  const char* codeset;
+  std::uint8_t cp866;
+  std::string_view shown;
+};
+
+TEST(Glyphs, ShowCp866InTheLocalesCharacterSet) {
+  const GlyphCase cases[] = {
+      {"UTF-8", 0x80, "А"},
+      {"UTF-8", 0xEF, "я"},
+      {"UTF-8", 0xF0, "Ё"},
+      {"UTF-8", 0xC9, "╔"},
+      {"UTF-8", 'a', "a"},
+      {"ANSI_X3.4-1968", 0x80, "А"},  // a C locale shows UTF-8
+      {"ISO-8859-1", 0x80, "А"},      // no Cyrillic letters there: UTF-8 too
+      {"KOI8-R", 0x80, "\xe1"},
+      {"KOI8-R", 0xA0, "\xc1"},
+      {"CP1251", 0x80, "\xc0"},
+      {"CP1251", 0xEF, "\xff"},
+      {"ISO-8859-5", 0x80, "\xb0"},
+      {"IBM866", 0x80, "\x80"},
+      {"UTF-8", 0x1B, "?"},  // a control byte never reaches the terminal as itself
+      {"UTF-8", 0x07, "?"},
+  };
+  for (const GlyphCase& c : cases) {
+    SCOPED_TRACE(std::string(c.codeset) + " " + std::to_string(c.cp866));
+    EXPECT_EQ(Glyphs::forCodeset(c.codeset).of(c.cp866), c.shown);
+  }
+}
+
+TEST(Glyphs, SingleByteInputMapsBackToCp866) {
+  const Glyphs koi8 = Glyphs::forCodeset("KOI8-R");
+  ASSERT_TRUE(koi8.inputHighHalf().has_value());
+  EXPECT_EQ((*koi8.inputHighHalf())[0xE1 - 0x80], 0x80);  // А
+  EXPECT_FALSE(Glyphs::forCodeset("UTF-8").inputHighHalf().has_value());
+}
+
+}  // namespace
+}  // namespace hostage
