@@ -1,0 +1,126 @@
+#include "game/game.hpp"
+
+#include <string_view>
+
+#include "game/actions.hpp"
+#include "game/build_settings.hpp"
+#include "game/rooms.hpp"
+#include "game/texts.hpp"
+
+namespace hostage {
+
+namespace game {
+
+namespace {
+
+using namespace texts;
+
+Next enterRoom(Session& session, RoomCode room) {
+  session.world.currentRoom = room;
+  describeRoom(session, room);
+  return {Step::RoomPrompt, room};
+}
+
+Next roomPrompt(Session& session, RoomCode room) {
+  Console& console = session.console;
+  console.printLine(kBlank);
+  console.markPlace(place::roomPrompt(room));
+  session.lastCommand = console.readCommandLine();
+  for (const CommandEntry& entry : commandTable(room)) {
+    if (entry.command != session.lastCommand) continue;
+    const Outcome& outcome = entry.outcome;
+    switch (outcome.kind) {
+      case Outcome::Kind::EnterRoom:
+        return {Step::EnterRoom, outcome.room};
+      case Outcome::Kind::ShowHelp:
+        return {Step::ShowHelp};
+      case Outcome::Kind::ShowInventory:
+        return {Step::ShowInventory};
+      case Outcome::Kind::GameOver:
+        return {Step::GameOver};
+      case Outcome::Kind::Act:
+        return perform(session, outcome.action);
+      case Outcome::Kind::FixtureLook:
+        // Its line, and the comparison goes on with the entries after it.
+        console.printLine(outcome.line);
+        break;
+    }
+  }
+  return {Step::RoomPrompt, room};
+}
+
+// Back to where the command was typed, without describing the room again.
+Next returnToRoomPrompt(const Session& session) { return {Step::RoomPrompt, session.world.currentRoom}; }
+
+Next showHelp(Session& session) {
+  for (std::string_view line : kHelp) session.console.printLine(line);
+  session.console.printLine(kBlank);
+  return {Step::ReturnToRoomPrompt};
+}
+
+// The items in a fixed order, whatever order they were taken in.
+Next showInventory(Session& session) {
+  Console& console = session.console;
+  const WorldState& world = session.world;
+  console.printLine(kInventoryHeading);
+  if (world.hasHammer) console.printLine(kInventoryHammer);
+  if (world.hasDocuments) console.printLine(kInventoryDocuments);
+  if (world.hasKey) console.printLine(kInventoryKey);
+  if (world.hasWire) console.printLine(kInventoryWire);
+  return {Step::ReturnToRoomPrompt};
+}
+
+[[noreturn]] void gameOver(Session& session) {
+  Console& console = session.console;
+  console.printLine(kGameOverBanner);
+  console.printLine(kThanks);
+  console.printLine(kSignature);
+  // The address is plain ASCII, which CP866 shares.
+  console.printLine(std::string(kClosingIndent) + kContactEmail);
+  console.endProgram();
+}
+
+Next take(Session& session, Next next) {
+  switch (next.step) {
+    case Step::EnterRoom:
+      return enterRoom(session, next.room);
+    case Step::RoomPrompt:
+      return roomPrompt(session, next.room);
+    case Step::ReturnToRoomPrompt:
+      return returnToRoomPrompt(session);
+    case Step::ShowHelp:
+      return showHelp(session);
+    case Step::ShowInventory:
+      return showInventory(session);
+    case Step::GameOver:
+      break;
+  }
+  gameOver(session);
+}
+
+}  // namespace
+
+void pauseForKey(Session& session, std::uint32_t place) {
+  session.console.markPlace(place);
+  // awaitKey blocks until a key is there without taking it: nothing spins.
+  while (session.console.pollKey().empty()) session.console.awaitKey();
+}
+
+}  // namespace game
+
+void runGame(Console& console) {
+  game::Session session{console, {}, {}};
+  console.clearScreen();
+  console.printLine(texts::kTitle);
+  console.printLine(texts::kBlank);
+  for (std::string_view line : texts::kIntroduction) console.printLine(line);
+  console.printLine(texts::kBlank);
+  game::pauseForKey(session, game::place::kIntroductionWait);
+  for (std::string_view line : texts::kNote) console.printLine(line);
+  console.printLine(texts::kBlank);
+
+  game::Next next{game::Step::EnterRoom, RoomCode::Entrance};
+  for (;;) next = game::take(session, next);
+}
+
+}  // namespace hostage

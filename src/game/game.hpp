@@ -1,0 +1,40 @@
+// The game: the opening screens, the room loop and the screens every room
+// shares. runGame is the entry; the rest is shared by the rooms and the
+// actions.
+#pragma once
+
+#include <cstdint>
+
+#include "console/console.hpp"
+#include "game/world_state.hpp"
+
+namespace hostage {
+
+// Plays one game from the title to the closing screen. The run ends inside
+// console.endProgram(), which throws ProgramEnd, so this never returns.
+[[noreturn]] void runGame(Console& console);
+
+namespace game {
+
+enum class Step { EnterRoom, RoomPrompt, ReturnToRoomPrompt, ShowHelp, ShowInventory, GameOver };
+
+// A step hands over by returning the step to take next; runGame's loop takes
+// it, so the stack stays flat however many commands a run has.
+struct Next {
+  Step step;
+  RoomCode room{};  // the room of EnterRoom and RoomPrompt
+};
+
+// The place a failure report names: the step that was reading the keyboard.
+namespace place {
+inline constexpr std::uint32_t kIntroductionWait = 10;
+inline constexpr std::uint32_t kLockWait = 20;
+// 112 for the Entrance up to 122 for the Kitchen.
+constexpr std::uint32_t roomPrompt(RoomCode room) { return 100 + static_cast<std::uint32_t>(room); }
+}  // namespace place
+
+// Waits for any key and drops it, showing nothing.
+void pauseForKey(Session& session, std::uint32_t place);
+
+}  // namespace game
+}  // namespace hostage
