@@ -78,6 +78,7 @@ TEST(Console, PlainTranscriptShowsPromptAndTypedCommand) {
   console.printLine("reply");
   EXPECT_EQ(console.readCommandLine(), "north");  // CR LF ends the line once
   EXPECT_EQ(console.readCommandLine(), "");
+  EXPECT_THROW(console.endProgram(), ProgramEnd);
   EXPECT_EQ(terminal.output(), "\n?   look\nreply\n? north\n? \n");
 }
 
