@@ -50,10 +50,21 @@ class KeyDecoder {
 
  private:
   void decodeByte(std::uint8_t byte, KeySink& out);
+  void decodeFresh(std::uint8_t byte, KeySink& out);
+  void continueEscape(std::uint8_t byte, KeySink& out);
+  void continueSequence(std::uint8_t byte, KeySink& out);
+  // `lead` is where the character starts in kept_: 1 after an Esc (Alt).
+  void continueCharacter(std::uint8_t byte, std::size_t lead, KeySink& out);
+  bool isFinalByte(std::uint8_t byte) const;
+  bool isErase(std::uint8_t byte) const;
+  void keep(std::uint8_t byte);
+  void drop();
 
   DecoderSettings settings_;
   std::array<std::uint8_t, 32> kept_{};
   std::size_t length_ = 0;
+  // The sequence outgrew kept_: it is swallowed up to its final byte.
+  bool overflowed_ = false;
   bool lastWasCarriageReturn_ = false;
 };
 

@@ -1,0 +1,429 @@
+#include "console/key_decoder.hpp"
+
+#include <span>
+#include <utility>
+
+#include "console/cp866.hpp"
+
+namespace hostage {
+namespace {
+
+constexpr std::uint8_t kEscByte = 0x1B;
+constexpr std::uint8_t kDeleteByte = 0x7F;
+constexpr std::uint8_t kCsi = '[';
+constexpr std::uint8_t kSs3 = 'O';
+
+// ---------------------------------------------------------------------------
+// Alt with a character key: the PC scan code the key gives with Alt held.
+
+// The PC keyboard's character keys row by row, unshifted and shifted, with
+// the Alt code of the row's first key (the digit row has codes of its own).
+struct KeyRow {
+  std::string_view plain;
+  std::string_view shifted;
+  std::uint8_t firstAltCode;
+};
+
+constexpr KeyRow kKeyRows[] = {
+    {"1234567890-=", "!@#$%^&*()_+", 120},
+    {"qwertyuiop[]", "QWERTYUIOP{}", 16},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30},
+    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 43},
+    {" ", " ", 57},
+};
+
+consteval std::array<std::uint8_t, 128> makeAltCodes() {
+  std::array<std::uint8_t, 128> codes{};
+  for (const KeyRow& row : kKeyRows) {
+    for (std::size_t i = 0; i < row.plain.size(); ++i) {
+      const auto code = static_cast<std::uint8_t>(row.firstAltCode + i);
+      codes[static_cast<std::uint8_t>(row.plain[i])] = code;
+      codes[static_cast<std::uint8_t>(row.shifted[i])] = code;
+    }
+  }
+  // A control byte is Ctrl with the key of byte + 0x40 (1 is Ctrl-A, 0 is
+  // Ctrl-@), except for the keys that have a control byte of their own.
+  for (std::size_t c = 0; c < 0x20; ++c) codes[c] = codes[c + 0x40];
+  codes[0x08] = 14;   // Backspace
+  codes[0x09] = 165;  // Tab
+  codes[0x0D] = 28;   // Enter
+  return codes;
+}
+
+constexpr std::array<std::uint8_t, 128> kAltCodes = makeAltCodes();
+
+// The Latin key that carries each Cyrillic letter from А to Я on the Russian
+// layout, so Alt with a Cyrillic letter is Alt with that key.
+constexpr std::string_view kRussianLayout = "f,dult;pbqrkvyjghcnea[wxio]sm'.z";
+
+std::uint8_t altCodeOfCp866(std::uint8_t code) {
+  auto onKey = [](char latin) { return kAltCodes[static_cast<std::uint8_t>(latin)]; };
+  if (code >= 0x80 && code <= 0x9F) return onKey(kRussianLayout[code - 0x80]);  // А to Я
+  if (code >= 0xA0 && code <= 0xAF) return onKey(kRussianLayout[code - 0xA0]);  // а to п
+  if (code >= 0xE0 && code <= 0xEF) return onKey(kRussianLayout[code - 0xE0 + 16]);  // р to я
+  if (code == 0xF0 || code == 0xF1) return onKey('`');  // Ё, ё
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Keys without a character and the sequences terminals send for them.
+
+// Modifier bits as terminals encode them: the parameter is 1 + these bits.
+constexpr unsigned kShift = 1;
+constexpr unsigned kAlt = 2;
+constexpr unsigned kCtrl = 4;
+// Meta, Super and Hyper: held with a key they act as Alt does. The bits
+// above them are Caps Lock and Num Lock, which change nothing here.
+constexpr unsigned kAltLike = kAlt | 8 | 16 | 32;
+
+struct KeyCodes {
+  std::uint8_t plain;
+  std::uint8_t shifted;
+  std::uint8_t ctrl;
+  std::uint8_t alt;
+
+  // Shift leaves the cursor keys alone; Ctrl wins over Alt, and Alt over Shift.
+  std::uint8_t with(unsigned modifiers) const {
+    if ((modifiers & kCtrl) != 0) return ctrl;
+    if ((modifiers & kAltLike) != 0) return alt;
+    if ((modifiers & kShift) != 0) return shifted;
+    return plain;
+  }
+};
+
+constexpr KeyCodes kUpKey{72, 72, 141, 152};
+constexpr KeyCodes kDownKey{80, 80, 145, 160};
+constexpr KeyCodes kRightKey{77, 77, 116, 157};
+constexpr KeyCodes kLeftKey{75, 75, 115, 155};
+constexpr KeyCodes kHomeKey{71, 71, 119, 151};
+constexpr KeyCodes kEndKey{79, 79, 117, 159};
+constexpr KeyCodes kPageUpKey{73, 73, 132, 153};
+constexpr KeyCodes kPageDownKey{81, 81, 118, 161};
+constexpr KeyCodes kInsertKey{82, 82, 146, 162};
+constexpr KeyCodes kDeleteKey{83, 83, 147, 163};
+constexpr KeyCodes kBackTabKey{15, 15, 148, 165};  // Shift-Tab; the sequence has the Shift in it
+constexpr KeyCodes kF1Key{59, 84, 94, 104};
+constexpr KeyCodes kF2Key{60, 85, 95, 105};
+constexpr KeyCodes kF3Key{61, 86, 96, 106};
+constexpr KeyCodes kF4Key{62, 87, 97, 107};
+constexpr KeyCodes kF5Key{63, 88, 98, 108};
+constexpr KeyCodes kF6Key{64, 89, 99, 109};
+constexpr KeyCodes kF7Key{65, 90, 100, 110};
+constexpr KeyCodes kF8Key{66, 91, 101, 111};
+constexpr KeyCodes kF9Key{67, 92, 102, 112};
+constexpr KeyCodes kF10Key{68, 93, 103, 113};
+constexpr KeyCodes kF11Key{133, 135, 137, 139};
+constexpr KeyCodes kF12Key{134, 136, 138, 140};
+
+// ESC [ n ~ and rxvt's ESC [ n $ / ^ / @. rxvt and the Linux console send
+// Shift-F3 to Shift-F10 as the numbers after F12 (Shift-F1 and Shift-F2 come
+// as F11 and F12 and cannot be told from them).
+struct NumberedKey {
+  int number;
+  const KeyCodes* key;
+  unsigned modifiers;
+};
+
+constexpr NumberedKey kNumberedKeys[] = {
+    {1, &kHomeKey, 0},       {2, &kInsertKey, 0},     {3, &kDeleteKey, 0},     {4, &kEndKey, 0},
+    {5, &kPageUpKey, 0},     {6, &kPageDownKey, 0},   {7, &kHomeKey, 0},       {8, &kEndKey, 0},
+    {11, &kF1Key, 0},        {12, &kF2Key, 0},        {13, &kF3Key, 0},        {14, &kF4Key, 0},
+    {15, &kF5Key, 0},        {17, &kF6Key, 0},        {18, &kF7Key, 0},        {19, &kF8Key, 0},
+    {20, &kF9Key, 0},        {21, &kF10Key, 0},       {23, &kF11Key, 0},       {24, &kF12Key, 0},
+    {25, &kF3Key, kShift},   {26, &kF4Key, kShift},   {28, &kF5Key, kShift},   {29, &kF6Key, kShift},
+    {31, &kF7Key, kShift},   {32, &kF8Key, kShift},   {33, &kF9Key, kShift},   {34, &kF10Key, kShift},
+};
+
+// The modifiers rxvt puts in the last byte instead of '~'.
+struct NumberedSuffix {
+  std::uint8_t final;
+  unsigned modifiers;
+};
+
+constexpr NumberedSuffix kNumberedSuffixes[] = {
+    {'~', 0}, {'$', kShift}, {'^', kCtrl}, {'@', kCtrl | kShift}};
+
+// Sequences named by their last byte: ESC [ X and ESC O X, with or without a
+// modifier parameter (ESC [ 1 ; 5 A, ESC O 5 P).
+struct LetterKey {
+  std::uint8_t introducer;
+  std::uint8_t final;
+  const KeyCodes* key;
+  unsigned modifiers;
+};
+
+constexpr LetterKey kLetterKeys[] = {
+    {kCsi, 'A', &kUpKey, 0},       {kCsi, 'B', &kDownKey, 0},     {kCsi, 'C', &kRightKey, 0},
+    {kCsi, 'D', &kLeftKey, 0},     {kCsi, 'H', &kHomeKey, 0},     {kCsi, 'F', &kEndKey, 0},
+    {kCsi, 'P', &kF1Key, 0},       {kCsi, 'Q', &kF2Key, 0},       {kCsi, 'R', &kF3Key, 0},
+    {kCsi, 'S', &kF4Key, 0},       {kCsi, 'Z', &kBackTabKey, 0},
+    {kSs3, 'A', &kUpKey, 0},       {kSs3, 'B', &kDownKey, 0},     {kSs3, 'C', &kRightKey, 0},
+    {kSs3, 'D', &kLeftKey, 0},     {kSs3, 'H', &kHomeKey, 0},     {kSs3, 'F', &kEndKey, 0},
+    {kSs3, 'P', &kF1Key, 0},       {kSs3, 'Q', &kF2Key, 0},       {kSs3, 'R', &kF3Key, 0},
+    {kSs3, 'S', &kF4Key, 0},
+    // rxvt: Shift with the arrows as ESC [ a..d, Ctrl as ESC O a..d.
+    {kCsi, 'a', &kUpKey, kShift},  {kCsi, 'b', &kDownKey, kShift},  {kCsi, 'c', &kRightKey, kShift},
+    {kCsi, 'd', &kLeftKey, kShift}, {kSs3, 'a', &kUpKey, kCtrl},    {kSs3, 'b', &kDownKey, kCtrl},
+    {kSs3, 'c', &kRightKey, kCtrl}, {kSs3, 'd', &kLeftKey, kCtrl},
+};
+
+// The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
+constexpr const KeyCodes* kLinuxConsoleKeys[] = {&kF1Key, &kF2Key, &kF3Key, &kF4Key, &kF5Key};
+
+// The numeric parameters of a sequence: up to two, digits and ';' only.
+struct Parameters {
+  int count = 0;
+  int values[2] = {0, 0};
+  bool present[2] = {false, false};
+};
+
+constexpr int kLargestParameter = 9999;
+
+std::optional<Parameters> parseParameters(std::span<const std::uint8_t> bytes) {
+  Parameters parameters;
+  if (bytes.empty()) return parameters;
+  parameters.count = 1;
+  for (const std::uint8_t byte : bytes) {
+    if (byte == ';') {
+      if (parameters.count == 2) return std::nullopt;
+      ++parameters.count;
+    } else if (byte >= '0' && byte <= '9') {
+      int& value = parameters.values[parameters.count - 1];
+      value = value * 10 + (byte - '0');
+      if (value > kLargestParameter) return std::nullopt;
+      parameters.present[parameters.count - 1] = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return parameters;
+}
+
+// Modifier bits from a parameter: absent is none, 1 is none, 0 is invalid.
+std::optional<unsigned> modifiersFrom(int value, bool present) {
+  if (!present) return 0u;
+  if (value < 1 || value > 256) return std::nullopt;
+  return static_cast<unsigned>(value - 1);
+}
+
+std::optional<KeyPress> numberedKey(const Parameters& parameters, std::uint8_t final) {
+  const NumberedSuffix* suffix = nullptr;
+  for (const NumberedSuffix& s : kNumberedSuffixes) {
+    if (s.final == final) suffix = &s;
+  }
+  if (suffix == nullptr || parameters.count == 0) return std::nullopt;
+  const std::optional<unsigned> modifiers = modifiersFrom(parameters.values[1], parameters.present[1]);
+  if (!modifiers) return std::nullopt;
+  for (const NumberedKey& k : kNumberedKeys) {
+    if (k.number == parameters.values[0] && parameters.present[0]) {
+      return KeyPress{0, k.key->with(*modifiers | suffix->modifiers | k.modifiers)};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<KeyPress> letterKey(std::uint8_t introducer, const Parameters& parameters, std::uint8_t final) {
+  // The modifier comes alone (ESC O 5 P) or after a first parameter of 1.
+  std::optional<unsigned> modifiers;
+  if (parameters.count < 2) {
+    modifiers = modifiersFrom(parameters.values[0], parameters.present[0]);
+  } else if (!parameters.present[0] || parameters.values[0] == 1) {
+    modifiers = modifiersFrom(parameters.values[1], parameters.present[1]);
+  }
+  if (!modifiers) return std::nullopt;
+  for (const LetterKey& k : kLetterKeys) {
+    if (k.introducer == introducer && k.final == final) return KeyPress{0, k.key->with(*modifiers | k.modifiers)};
+  }
+  return std::nullopt;
+}
+
+// The key of a whole sequence: ESC, the introducer, the body, the final byte.
+std::optional<KeyPress> sequenceKey(std::span<const std::uint8_t> sequence) {
+  const std::uint8_t introducer = sequence[1];
+  const std::uint8_t final = sequence.back();
+  const auto body = sequence.subspan(2, sequence.size() - 3);
+  if (introducer == kCsi && body.size() == 1 && body[0] == '[') {
+    if (final < 'A' || final > 'E') return std::nullopt;
+    return KeyPress{0, kLinuxConsoleKeys[final - 'A']->plain};
+  }
+  const std::optional<Parameters> parameters = parseParameters(body);
+  if (!parameters) return std::nullopt;
+  if (introducer == kCsi) {
+    if (const std::optional<KeyPress> key = numberedKey(*parameters, final)) return key;
+  }
+  return letterKey(introducer, *parameters, final);
+}
+
+// ---------------------------------------------------------------------------
+// UTF-8.
+
+// The length of the character a lead byte starts; 0 for a byte no character
+// starts with (a continuation byte, 0xC0 and 0xC1, 0xF5 and above).
+std::size_t utf8Length(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The second byte settles overlong forms, surrogates and code points beyond
+// U+10FFFF, so they are refused as soon as they show.
+bool isValidSecondByte(std::uint8_t lead, std::uint8_t byte) {
+  if (lead == 0xE0) return byte >= 0xA0 && byte <= 0xBF;
+  if (lead == 0xED) return byte >= 0x80 && byte <= 0x9F;
+  if (lead == 0xF0) return byte >= 0x90 && byte <= 0xBF;
+  if (lead == 0xF4) return byte >= 0x80 && byte <= 0x8F;
+  return (byte & 0xC0) == 0x80;
+}
+
+std::uint8_t cp866Of(std::span<const std::uint8_t> character) {
+  char32_t codePoint = character[0] & (0x7F >> character.size());
+  for (const std::uint8_t byte : character.subspan(1)) codePoint = (codePoint << 6) | (byte & 0x3F);
+  const int code = cp866::fromUnicode(codePoint);
+  return code < 0 ? 0 : static_cast<std::uint8_t>(code);
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, KeySink& out) {
+  for (const char byte : bytes) decodeByte(static_cast<std::uint8_t>(byte), out);
+}
+
+void KeyDecoder::expire(KeySink& out) {
+  if (length_ == 1 && kept_[0] == kEscByte) {
+    out.push({keys::kEsc, 0});
+  } else if (length_ == 2 && kept_[0] == kEscByte && (kept_[1] == kCsi || kept_[1] == kSs3)) {
+    out.push({0, kAltCodes[kept_[1]]});
+  }
+  drop();
+}
+
+void KeyDecoder::decodeByte(std::uint8_t byte, KeySink& out) {
+  const bool afterCarriageReturn = std::exchange(lastWasCarriageReturn_, byte == '\r');
+  if (settings_.lineFeedIsEnter && (byte == '\r' || byte == '\n')) {
+    // A line has ended: nothing more can come for what is kept.
+    if (byte == '\n' && afterCarriageReturn) return;
+    expire(out);
+    out.push({keys::kEnter, 0});
+    return;
+  }
+  if (length_ == 0) {
+    decodeFresh(byte, out);
+  } else if (kept_[0] != kEscByte) {
+    continueCharacter(byte, 0, out);
+  } else if (length_ == 1) {
+    continueEscape(byte, out);
+  } else if (kept_[1] == kCsi || kept_[1] == kSs3) {
+    continueSequence(byte, out);
+  } else {
+    continueCharacter(byte, 1, out);
+  }
+}
+
+void KeyDecoder::decodeFresh(std::uint8_t byte, KeySink& out) {
+  if (byte == kEscByte) {
+    keep(byte);
+  } else if (isErase(byte)) {
+    out.push({keys::kBackspace, 0});
+  } else if (byte == 0) {
+    out.push({0, 3});  // Ctrl-Space, which the PC gives as Ctrl-2
+  } else if (byte < 0x80) {
+    out.push({byte, 0});
+  } else if (settings_.highHalf) {
+    out.push({(*settings_.highHalf)[byte - 0x80], 0});
+  } else if (utf8Length(byte) != 0) {
+    keep(byte);
+  }
+}
+
+void KeyDecoder::continueEscape(std::uint8_t byte, KeySink& out) {
+  if (byte == kEscByte) {
+    out.push({keys::kEsc, 0});  // the second Esc starts afresh
+  } else if (byte == kCsi || byte == kSs3) {
+    keep(byte);
+  } else if (byte == 0 || isErase(byte)) {
+    // Alt goes with printable and control bytes only: this is Esc, then the key.
+    drop();
+    out.push({keys::kEsc, 0});
+    decodeFresh(byte, out);
+  } else if (byte < 0x80) {
+    drop();
+    out.push({0, kAltCodes[byte]});
+  } else if (settings_.highHalf) {
+    drop();
+    out.push({0, altCodeOfCp866((*settings_.highHalf)[byte - 0x80])});
+  } else if (utf8Length(byte) != 0) {
+    keep(byte);
+  } else {
+    drop();
+  }
+}
+
+void KeyDecoder::continueSequence(std::uint8_t byte, KeySink& out) {
+  if (byte == kEscByte) {
+    drop();
+    keep(byte);
+    return;
+  }
+  if (byte < 0x20 || byte >= 0x7F) {
+    drop();
+    decodeFresh(byte, out);
+    return;
+  }
+  const bool final = isFinalByte(byte);
+  if (length_ < kept_.size()) {
+    keep(byte);
+  } else {
+    overflowed_ = true;
+  }
+  if (!final) return;
+  if (!overflowed_) {
+    if (const std::optional<KeyPress> key = sequenceKey(std::span(kept_.data(), length_))) out.push(*key);
+  }
+  drop();
+}
+
+bool KeyDecoder::isFinalByte(std::uint8_t byte) const {
+  if (kept_[1] == kCsi && length_ == 2 && byte == '[') return false;  // the Linux console's ESC [ [
+  if (byte == '$') {
+    // rxvt ends ESC [ n $ with it; elsewhere it is an intermediate byte.
+    if (kept_[1] != kCsi || length_ < 3 || overflowed_) return false;
+    for (std::size_t i = 2; i < length_; ++i) {
+      if (kept_[i] < '0' || kept_[i] > '9') return false;
+    }
+    return true;
+  }
+  return byte >= 0x40 && byte <= 0x7E;
+}
+
+void KeyDecoder::continueCharacter(std::uint8_t byte, std::size_t lead, KeySink& out) {
+  const bool fits = length_ == lead + 1 ? isValidSecondByte(kept_[lead], byte) : (byte & 0xC0) == 0x80;
+  if (!fits) {
+    drop();
+    decodeFresh(byte, out);
+    return;
+  }
+  keep(byte);
+  const auto character = std::span(kept_.data() + lead, length_ - lead);
+  if (character.size() < utf8Length(character[0])) return;
+  const std::uint8_t code = cp866Of(character);
+  drop();
+  out.push(lead == 0 ? KeyPress{code, 0} : KeyPress{0, altCodeOfCp866(code)});
+}
+
+bool KeyDecoder::isErase(std::uint8_t byte) const {
+  // An erase character of 0 (or 0xFF on some systems) means the terminal has
+  // none; a printable one or Esc would cost a key, so only control bytes count.
+  const std::uint8_t erase = settings_.eraseChar;
+  const bool usable = erase != 0 && erase < 0x20 && erase != kEscByte;
+  return byte == kDeleteByte || (usable && byte == erase);
+}
+
+void KeyDecoder::keep(std::uint8_t byte) { kept_[length_++] = byte; }
+
+void KeyDecoder::drop() {
+  length_ = 0;
+  overflowed_ = false;
+}
+
+}  // namespace hostage

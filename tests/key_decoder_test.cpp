@@ -1,0 +1,464 @@
+#include "console/key_decoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace hostage {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr KeyPress ch(std::uint8_t c) { return {c, 0}; }
+constexpr KeyPress noChar(std::uint8_t scanCode) { return {0, scanCode}; }
+constexpr KeyPress kEsc{keys::kEsc, 0};
+constexpr KeyPress kEnter{keys::kEnter, 0};
+constexpr KeyPress kBackspace{keys::kBackspace, 0};
+constexpr KeyPress kNoCp866{0, 0};
+
+struct KeyCollector final : KeySink {
+  std::vector<KeyPress> keys;
+  void push(KeyPress key) override { keys.push_back(key); }
+};
+
+// Feeds the reads in turn; an empty one stands for the wait passing.
+std::vector<KeyPress> run(KeyDecoder& decoder, const std::vector<std::string>& reads) {
+  KeyCollector out;
+  for (const std::string& read : reads) {
+    if (read.empty()) {
+      decoder.expire(out);
+    } else {
+      decoder.feed(read, out);
+    }
+  }
+  return out.keys;
+}
+
+std::vector<std::string> oneByteEach(const std::string& bytes) {
+  std::vector<std::string> reads;
+  for (const char c : bytes) reads.emplace_back(1, c);
+  return reads;
+}
+
+struct SequenceCase {
+  const char* name;
+  std::string bytes;
+  std::vector<KeyPress> keys;
+};
+
+// Each case is complete: nothing is kept after it.
+std::vector<SequenceCase> keyCases() {
+  return {
+      // Characters and control keys.
+      {"letter", "a", {ch('a')}},
+      {"tilde", "~", {ch('~')}},
+      {"space", " ", {ch(' ')}},
+      {"Ctrl-C", "\x03", {ch(3)}},
+      {"Ctrl-Z", "\x1a", {ch(26)}},
+      {"Ctrl-backslash", "\x1c", {ch(28)}},
+      {"Tab", "\t", {ch(9)}},
+      {"Enter", "\r", {kEnter}},
+      {"Ctrl-H", "\x08", {ch(8)}},
+      {"line feed from a raw terminal", "\n", {ch(10)}},
+      {"Ctrl-Space", "\0"s, {noChar(3)}},
+      {"Delete byte is Backspace", "\x7f", {kBackspace}},
+
+      // Cursor keys: xterm and VTE in normal and application mode, tmux, screen.
+      {"Up", "\x1b[A", {noChar(keys::kUp)}},
+      {"Down", "\x1b[B", {noChar(keys::kDown)}},
+      {"Right", "\x1b[C", {noChar(keys::kRight)}},
+      {"Left", "\x1b[D", {noChar(keys::kLeft)}},
+      {"Home", "\x1b[H", {noChar(keys::kHome)}},
+      {"End", "\x1b[F", {noChar(keys::kEnd)}},
+      {"Up, application mode", "\x1bOA", {noChar(keys::kUp)}},
+      {"Down, application mode", "\x1bOB", {noChar(keys::kDown)}},
+      {"Right, application mode", "\x1bOC", {noChar(keys::kRight)}},
+      {"Left, application mode", "\x1bOD", {noChar(keys::kLeft)}},
+      {"Home, application mode", "\x1bOH", {noChar(keys::kHome)}},
+      {"End, application mode", "\x1bOF", {noChar(keys::kEnd)}},
+      {"Home as 1~", "\x1b[1~", {noChar(keys::kHome)}},
+      {"Insert", "\x1b[2~", {noChar(keys::kInsert)}},
+      {"Delete", "\x1b[3~", {noChar(keys::kDelete)}},
+      {"End as 4~", "\x1b[4~", {noChar(keys::kEnd)}},
+      {"Page Up", "\x1b[5~", {noChar(keys::kPageUp)}},
+      {"Page Down", "\x1b[6~", {noChar(keys::kPageDown)}},
+      {"Home, rxvt", "\x1b[7~", {noChar(keys::kHome)}},
+      {"End, rxvt", "\x1b[8~", {noChar(keys::kEnd)}},
+      {"Shift-Tab", "\x1b[Z", {noChar(15)}},
+
+      // Function keys.
+      {"F1, SS3", "\x1bOP", {noChar(59)}},
+      {"F2, SS3", "\x1bOQ", {noChar(60)}},
+      {"F3, SS3", "\x1bOR", {noChar(61)}},
+      {"F4, SS3", "\x1bOS", {noChar(62)}},
+      {"F1, rxvt", "\x1b[11~", {noChar(59)}},
+      {"F2, rxvt", "\x1b[12~", {noChar(60)}},
+      {"F3, rxvt", "\x1b[13~", {noChar(61)}},
+      {"F4, rxvt", "\x1b[14~", {noChar(62)}},
+      {"F5", "\x1b[15~", {noChar(63)}},
+      {"F6", "\x1b[17~", {noChar(64)}},
+      {"F7", "\x1b[18~", {noChar(65)}},
+      {"F8", "\x1b[19~", {noChar(66)}},
+      {"F9", "\x1b[20~", {noChar(67)}},
+      {"F10", "\x1b[21~", {noChar(68)}},
+      {"F11", "\x1b[23~", {noChar(keys::kF11)}},
+      {"F12", "\x1b[24~", {noChar(keys::kF12)}},
+      {"F1, Linux console", "\x1b[[A", {noChar(59)}},
+      {"F2, Linux console", "\x1b[[B", {noChar(60)}},
+      {"F3, Linux console", "\x1b[[C", {noChar(61)}},
+      {"F4, Linux console", "\x1b[[D", {noChar(62)}},
+      {"F5, Linux console", "\x1b[[E", {noChar(63)}},
+
+      // Modifier parameters. Shift leaves Left as it is; nothing else may.
+      {"Shift-Left", "\x1b[1;2D", {noChar(keys::kLeft)}},
+      {"Ctrl-Left", "\x1b[1;5D", {noChar(115)}},
+      {"Alt-Left", "\x1b[1;3D", {noChar(155)}},
+      {"Ctrl-Shift-Left", "\x1b[1;6D", {noChar(115)}},
+      {"Ctrl-Alt-Left", "\x1b[1;7D", {noChar(115)}},
+      {"Meta-Left", "\x1b[1;9D", {noChar(155)}},
+      {"modifier 1 is none", "\x1b[1;1A", {noChar(keys::kUp)}},
+      {"Ctrl-Right", "\x1b[1;5C", {noChar(116)}},
+      {"Ctrl-Up", "\x1b[1;5A", {noChar(141)}},
+      {"Ctrl-Down", "\x1b[1;5B", {noChar(145)}},
+      {"Alt-Up", "\x1b[1;3A", {noChar(152)}},
+      {"Alt-Down", "\x1b[1;3B", {noChar(160)}},
+      {"Alt-Right", "\x1b[1;3C", {noChar(157)}},
+      {"Ctrl-Home", "\x1b[1;5H", {noChar(119)}},
+      {"Ctrl-End", "\x1b[1;5F", {noChar(117)}},
+      {"Ctrl-Page Up", "\x1b[5;5~", {noChar(132)}},
+      {"Ctrl-Page Down", "\x1b[6;5~", {noChar(118)}},
+      {"Shift-Delete", "\x1b[3;2~", {noChar(keys::kDelete)}},
+      {"Ctrl-Delete", "\x1b[3;5~", {noChar(147)}},
+      {"Alt-Insert", "\x1b[2;3~", {noChar(162)}},
+      {"Shift-F1", "\x1b[1;2P", {noChar(84)}},
+      {"Ctrl-F1", "\x1b[1;5P", {noChar(94)}},
+      {"Alt-F1", "\x1b[1;3P", {noChar(104)}},
+      {"Ctrl-F1, modifier alone", "\x1bO5P", {noChar(94)}},
+      {"Shift-F4, modifier alone", "\x1bO2S", {noChar(87)}},
+      {"Shift-F5", "\x1b[15;2~", {noChar(88)}},
+      {"Ctrl-F10", "\x1b[21;5~", {noChar(103)}},
+      {"Alt-F10", "\x1b[21;3~", {noChar(113)}},
+      {"Shift-F11", "\x1b[23;2~", {noChar(135)}},
+      {"Ctrl-F11", "\x1b[23;5~", {noChar(137)}},
+      {"Alt-F11", "\x1b[23;3~", {noChar(139)}},
+      {"Shift-F12", "\x1b[24;2~", {noChar(136)}},
+      {"Ctrl-F12", "\x1b[24;5~", {noChar(138)}},
+      {"Alt-F12", "\x1b[24;3~", {noChar(140)}},
+
+      // rxvt: modifiers in the last byte, and its own arrow forms.
+      {"Shift-Delete, rxvt", "\x1b[3$", {noChar(keys::kDelete)}},
+      {"Shift-Home, rxvt", "\x1b[7$", {noChar(keys::kHome)}},
+      {"Ctrl-Home, rxvt", "\x1b[7^", {noChar(119)}},
+      {"Ctrl-End, rxvt", "\x1b[8^", {noChar(117)}},
+      {"Ctrl-Page Up, rxvt", "\x1b[5^", {noChar(132)}},
+      {"Ctrl-Shift-Insert, rxvt", "\x1b[2@", {noChar(146)}},
+      {"Ctrl-F1, rxvt", "\x1b[11^", {noChar(94)}},
+      {"Ctrl-F12, rxvt", "\x1b[24^", {noChar(138)}},
+      {"Shift-F11, rxvt", "\x1b[23$", {noChar(135)}},
+      {"Shift-F3, rxvt and Linux console", "\x1b[25~", {noChar(86)}},
+      {"Shift-F10, rxvt and Linux console", "\x1b[34~", {noChar(93)}},
+      {"Ctrl-Shift-F3, rxvt", "\x1b[25^", {noChar(96)}},
+      {"Shift-Up, rxvt", "\x1b[a", {noChar(keys::kUp)}},
+      {"Shift-Down, rxvt", "\x1b[b", {noChar(keys::kDown)}},
+      {"Shift-Right, rxvt", "\x1b[c", {noChar(keys::kRight)}},
+      {"Shift-Left, rxvt", "\x1b[d", {noChar(keys::kLeft)}},
+      {"Ctrl-Up, rxvt", "\x1bOa", {noChar(141)}},
+      {"Ctrl-Down, rxvt", "\x1bOb", {noChar(145)}},
+      {"Ctrl-Right, rxvt", "\x1bOc", {noChar(116)}},
+      {"Ctrl-Left, rxvt", "\x1bOd", {noChar(115)}},
+
+      // Alt with a key: Esc and the key's byte.
+      {"Alt-x", "\x1bx", {noChar(45)}},
+      {"Alt-q", "\x1bq", {noChar(16)}},
+      {"Alt-p", "\x1bp", {noChar(25)}},
+      {"Alt-a", "\x1b" "a", {noChar(30)}},
+      {"Alt-l", "\x1bl", {noChar(38)}},
+      {"Alt-z", "\x1bz", {noChar(44)}},
+      {"Alt-m", "\x1bm", {noChar(50)}},
+      {"Alt-Shift-x", "\x1bX", {noChar(45)}},
+      {"Alt-1", "\x1b" "1", {noChar(120)}},
+      {"Alt-9", "\x1b" "9", {noChar(128)}},
+      {"Alt-0", "\x1b" "0", {noChar(129)}},
+      {"Alt-minus", "\x1b-", {noChar(130)}},
+      {"Alt-equals", "\x1b=", {noChar(131)}},
+      {"Alt-slash", "\x1b/", {noChar(53)}},
+      {"Alt-Space", "\x1b ", {noChar(57)}},
+      {"Alt-Ctrl-H", "\x1b\x08", {noChar(14)}},
+      {"Alt-Enter", "\x1b\r", {noChar(28)}},
+      {"Alt-Tab", "\x1b\t", {noChar(165)}},
+      {"Alt-Ctrl-A", "\x1b\x01", {noChar(30)}},
+      {"Alt with Ж is Alt with its key ;", "\x1bЖ", {noChar(39)}},
+      {"Alt-й", "\x1bй", {noChar(16)}},
+      {"Alt-Ё", "\x1bЁ", {noChar(41)}},
+      {"Alt with a character CP866 lacks", "\x1b€", {kNoCp866}},
+      {"Esc, then Up", "\x1b\x1b[A", {kEsc, noChar(keys::kUp)}},
+      {"Esc, then Alt-x", "\x1b\x1bx", {kEsc, noChar(45)}},
+      {"Esc, then Backspace", "\x1b\x7f", {kEsc, kBackspace}},
+      {"Esc, then Ctrl-Space", "\x1b\0"s, {kEsc, noChar(3)}},
+
+      // UTF-8 characters are single keys with their CP866 code.
+      {"Ж", "Ж", {ch(0x86)}},
+      {"ё", "ё", {ch(0xF1)}},
+      {"Ё", "Ё", {ch(0xF0)}},
+      {"А", "А", {ch(0x80)}},
+      {"я", "я", {ch(0xEF)}},
+      {"light shade", "░", {ch(0xB0)}},
+      {"no-break space", "\u00a0", {ch(0xFF)}},
+      {"euro sign", "€", {kNoCp866}},
+      {"four-byte character", "\U0001F600", {kNoCp866}},
+      {"C1 control", "\xc2\x80", {kNoCp866}},
+      {"two letters", "Жё", {ch(0x86), ch(0xF1)}},
+  };
+}
+
+// What follows each bad sequence shows that decoding goes on after it.
+std::vector<SequenceCase> swallowedCases() {
+  return {
+      {"unknown final byte", "\x1b[99z" "a", {ch('a')}},
+      {"unknown number", "\x1b[99~" "a", {ch('a')}},
+      {"number 0", "\x1b[0~" "a", {ch('a')}},
+      {"unfinished, then Enter", "\x1b[1;5" "\r", {kEnter}},
+      {"three parameters", "\x1b[1;5;2A" "a", {ch('a')}},
+      {"modifier 0", "\x1b[1;0A" "a", {ch('a')}},
+      {"first parameter not 1", "\x1b[2;5A" "a", {ch('a')}},
+      {"sub-parameter", "\x1b[1;5:1A" "a", {ch('a')}},
+      {"private parameter", "\x1b[?1;2c" "a", {ch('a')}},
+      {"mouse report", "\x1b[<0;10;5M" "a", {ch('a')}},
+      {"paste start", "\x1b[200~" "a", {ch('a')}},
+      {"intermediate byte", "\x1b[2 q" "a", {ch('a')}},
+      {"parameter after an intermediate", "\x1b[ 1~" "a", {ch('a')}},
+      {"dollar after two parameters", "\x1b[1;2$~" "a", {ch('a')}},
+      {"huge number", "\x1b[99999999999999999999~" "a", {ch('a')}},
+      {"unknown Linux console key", "\x1b[[F" "a", {ch('a')}},
+      {"Linux console form with a parameter", "\x1b[[1A" "a", {ch('a')}},
+      {"unknown SS3 key", "\x1bOz" "a", {ch('a')}},
+      {"SS3 with tilde", "\x1bO~" "a", {ch('a')}},
+      {"over-long sequence", "\x1b[" + std::string(40, '1') + "~" "a", {ch('a')}},
+      {"over-long parameters", "\x1b[" + std::string(100, ';') + "A" "b", {ch('b')}},
+      {"Esc starts a new sequence", "\x1b[12\x1b[A", {noChar(keys::kUp)}},
+      {"control byte inside", "\x1b[1\x7f", {kBackspace}},
+      {"Tab after SS3", "\x1bO\t", {ch(9)}},
+      {"UTF-8 inside", "\x1b[1;Ж", {ch(0x86)}},
+      {"stray continuation byte", "\x80" "a", {ch('a')}},
+      {"last continuation byte", "\xbf" "a", {ch('a')}},
+      {"lead 0xC0", "\xc0\x80" "a", {ch('a')}},
+      {"lead 0xC1", "\xc1\xbf" "a", {ch('a')}},
+      {"lead 0xF5", "\xf5\x80\x80\x80" "a", {ch('a')}},
+      {"byte 0xFF", "\xff" "a", {ch('a')}},
+      {"overlong three bytes", "\xe0\x80\x80" "a", {ch('a')}},
+      {"overlong four bytes", "\xf0\x80\x80\x80" "a", {ch('a')}},
+      {"surrogate", "\xed\xa0\x80" "a", {ch('a')}},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80" "a", {ch('a')}},
+      {"two-byte lead interrupted", "\xd0" "a", {ch('a')}},
+      {"three-byte lead interrupted", "\xe2\x82" "a", {ch('a')}},
+      {"lead interrupted by a sequence", "\xd0\x1b[A", {noChar(keys::kUp)}},
+      {"lead interrupted by a lead", "\xd0\xd0\x96", {ch(0x86)}},
+      {"Alt with a stray byte", "\x1b\x80" "a", {ch('a')}},
+      {"Alt with a broken character", "\x1b\xd0" "a", {ch('a')}},
+  };
+}
+
+TEST(KeyDecoder, DecodesEachKeyWhetherFedWholeOrByteByByte) {
+  for (const std::vector<SequenceCase>& table : {keyCases(), swallowedCases()}) {
+    for (const SequenceCase& c : table) {
+      SCOPED_TRACE(c.name);
+      KeyDecoder whole;
+      EXPECT_EQ(run(whole, {c.bytes}), c.keys);
+      EXPECT_FALSE(whole.pending());
+      KeyDecoder split;
+      EXPECT_EQ(run(split, oneByteEach(c.bytes)), c.keys);
+      EXPECT_FALSE(split.pending());
+    }
+  }
+}
+
+TEST(KeyDecoder, KeysInAStreamDoNotDependOnHowTheReadsCutIt) {
+  std::string stream;
+  std::vector<KeyPress> expected;
+  for (const std::vector<SequenceCase>& table : {keyCases(), swallowedCases()}) {
+    for (const SequenceCase& c : table) {
+      stream += c.bytes;
+      expected.insert(expected.end(), c.keys.begin(), c.keys.end());
+    }
+  }
+  for (std::size_t size = 1; size <= 9; ++size) {
+    SCOPED_TRACE(size);
+    std::vector<std::string> reads;
+    for (std::size_t at = 0; at < stream.size(); at += size) reads.push_back(stream.substr(at, size));
+    KeyDecoder decoder;
+    EXPECT_EQ(run(decoder, reads), expected);
+  }
+}
+
+struct ReadsCase {
+  const char* name;
+  std::vector<std::string> reads;  // "" is the wait passing
+  std::vector<KeyPress> keys;
+};
+
+TEST(KeyDecoder, WaitTellsEscAndAltKeysFromSequences) {
+  const ReadsCase cases[] = {
+      {"lone Esc", {"\x1b", ""}, {kEsc}},
+      {"Esc and x together are Alt-x", {"\x1bx"}, {noChar(45)}},
+      {"Esc and x in two reads are still Alt-x", {"\x1b", "x"}, {noChar(45)}},
+      {"Esc, the wait, x", {"\x1b", "", "x"}, {kEsc, ch('x')}},
+      {"Esc Esc", {"\x1b\x1b", ""}, {kEsc, kEsc}},
+      {"Esc and Enter together are Alt-Enter", {"\x1b\r"}, {noChar(28)}},
+      {"Esc, the wait, Enter", {"\x1b", "", "\r"}, {kEsc, kEnter}},
+      {"Esc [ alone is Alt-[", {"\x1b[", "", "A"}, {noChar(26), ch('A')}},
+      {"Esc O alone is Alt-O", {"\x1bO", ""}, {noChar(24)}},
+      {"unfinished sequence is dropped", {"\x1b[1;", "", "A"}, {ch('A')}},
+      {"unfinished Linux console key is dropped", {"\x1b[[", ""}, {}},
+      {"unfinished character is dropped", {"\xd0", "", "\x96" "a"}, {ch('a')}},
+      {"character split across reads", {"\xd0", "\x96"}, {ch(0x86)}},
+      {"Alt with an unfinished character is dropped", {"\x1b\xd0", ""}, {}},
+      {"sequence split across three reads", {"\x1b", "[1;", "5D"}, {noChar(115)}},
+      {"wait with nothing kept", {""}, {}},
+  };
+  for (const ReadsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    EXPECT_EQ(run(decoder, c.reads), c.keys);
+    EXPECT_FALSE(decoder.pending());
+  }
+}
+
+TEST(KeyDecoder, PendingWhileBytesAreKept) {
+  const struct {
+    std::string bytes;
+    bool pending;
+  } cases[] = {
+      {"\x1b", true},      {"\x1b[", true},    {"\x1b[1;", true},  {"\x1bO", true},
+      {"\x1b[[", true},    {"\xd0", true},     {"\xe2\x82", true}, {"\x1b\xd0", true},
+      {"\x1b[" + std::string(40, '1'), true},  {"a", false},       {"\x1b[A", false},
+      {"\x1bx", false},    {"\r", false},      {"\xd0\x96", false}, {"\x80", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    KeyDecoder decoder;
+    run(decoder, {c.bytes});
+    EXPECT_EQ(decoder.pending(), c.pending);
+  }
+}
+
+TEST(KeyDecoder, EraseCharacterOfTheTerminalIsBackspace) {
+  const struct {
+    std::uint8_t eraseChar;
+    std::string bytes;
+    std::vector<KeyPress> keys;
+  } cases[] = {
+      {0x15, "\x15", {kBackspace}},
+      {0x15, "\x7f", {kBackspace}},
+      {0x15, "\x1b\x15", {kEsc, kBackspace}},
+      {0x08, "\x08\x7f", {kBackspace, kBackspace}},
+      // 0 means the terminal has no erase character: Ctrl-Space stays.
+      {0x00, "\0"s, {noChar(3)}},
+      {'#', "#", {ch('#')}},
+      {0x1b, "\x1b[A", {noChar(keys::kUp)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    DecoderSettings settings;
+    settings.eraseChar = c.eraseChar;
+    KeyDecoder decoder(settings);
+    EXPECT_EQ(run(decoder, {c.bytes}), c.keys);
+  }
+}
+
+DecoderSettings lineModeSettings() {
+  DecoderSettings settings;
+  settings.lineFeedIsEnter = true;
+  return settings;
+}
+
+TEST(KeyDecoder, LineFeedIsEnterAndCarriageReturnLineFeedCountsOnce) {
+  const ReadsCase lineEnds[] = {
+      {"line feed", {"\n"}, {kEnter}},
+      {"CR LF", {"\r\n"}, {kEnter}},
+      {"CR LF across reads", {"\r", "\n"}, {kEnter}},
+      {"CR LF with a wait between", {"\r", "", "\n"}, {kEnter}},
+      {"CR CR LF", {"\r\r\n"}, {kEnter, kEnter}},
+      {"LF LF", {"\n\n"}, {kEnter, kEnter}},
+      {"LF CR", {"\n\r"}, {kEnter, kEnter}},
+      {"a key between CR and LF", {"\ra\n"}, {kEnter, ch('a'), kEnter}},
+      {"a sequence between CR and LF", {"\r\x1b[A\n"}, {kEnter, noChar(keys::kUp), kEnter}},
+      // A line that ends cannot bring the rest of a sequence.
+      {"Esc at the end of a line", {"\x1b\n"}, {kEsc, kEnter}},
+      {"Esc before CR LF", {"\x1b\r\n"}, {kEsc, kEnter}},
+      {"unfinished sequence at the end of a line", {"\x1b[1;\r\n"}, {kEnter}},
+      {"unfinished character at the end of a line", {"\xd0\n"}, {kEnter}},
+  };
+  for (const ReadsCase& c : lineEnds) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder(lineModeSettings());
+    EXPECT_EQ(run(decoder, c.reads), c.keys);
+    EXPECT_FALSE(decoder.pending());
+  }
+
+  const ReadsCase rawKeys[] = {
+      {"line feed", {"\n"}, {ch(10)}},
+      {"CR LF", {"\r\n"}, {kEnter, ch(10)}},
+      {"Esc and line feed", {"\x1b\n"}, {noChar(36)}},
+  };
+  for (const ReadsCase& c : rawKeys) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    EXPECT_EQ(run(decoder, c.reads), c.keys);
+  }
+}
+
+// A few bytes of KOI8-R.
+DecoderSettings koi8Settings() {
+  std::array<std::uint8_t, 128> high{};
+  high[0xC1 - 0x80] = 0xA0;  // а
+  high[0xE1 - 0x80] = 0x80;  // А
+  high[0xF6 - 0x80] = 0x86;  // Ж
+  high[0xA3 - 0x80] = 0xF1;  // ё
+  DecoderSettings settings;
+  settings.highHalf = high;
+  return settings;
+}
+
+TEST(KeyDecoder, SingleByteInputTakesEachHighByteFromTheTable) {
+  const SequenceCase cases[] = {
+      {"а", "\xc1", {ch(0xA0)}},
+      {"А", "\xe1", {ch(0x80)}},
+      {"Ж", "\xf6", {ch(0x86)}},
+      {"ё", "\xa3", {ch(0xF1)}},
+      {"byte without a CP866 character", "\x80", {kNoCp866}},
+      {"UTF-8 lead is a byte of its own", "\xd0\x96", {kNoCp866, kNoCp866}},
+      {"ASCII", "a", {ch('a')}},
+      {"sequence", "\x1b[A", {noChar(keys::kUp)}},
+      {"Alt-Ж", "\x1b\xf6", {noChar(39)}},
+      {"Alt with a byte without a character", "\x1b\x80", {kNoCp866}},
+      {"high byte inside a sequence", "\x1b[1;\xc1", {ch(0xA0)}},
+  };
+  for (const SequenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder whole(koi8Settings());
+    EXPECT_EQ(run(whole, {c.bytes}), c.keys);
+    KeyDecoder split(koi8Settings());
+    EXPECT_EQ(run(split, oneByteEach(c.bytes)), c.keys);
+  }
+}
+
+TEST(KeyDecoder, NoByteYieldsMoreThanTwoKeys) {
+  // Bytes that start, continue and break sequences, and line ends.
+  const std::string alphabet = "\x1b\x1b\x1b[[O;;15~$^@ADPa\r\r\n\n\x7f\x03\xd0\x96\xe2\x82\xac\x80\xff";
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  for (const DecoderSettings& settings : {DecoderSettings{}, lineModeSettings(), koi8Settings()}) {
+    KeyDecoder decoder(settings);
+    KeyCollector out;
+    for (int i = 0; i < 20000; ++i) {
+      const std::size_t before = out.keys.size();
+      decoder.feed(std::string(1, alphabet[pick(random)]), out);
+      ASSERT_LE(out.keys.size() - before, 2u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hostage
