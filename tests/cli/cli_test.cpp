@@ -1,0 +1,395 @@
+// The built program run as a shell runs it in a pipeline: keys through one
+// pipe, the screen through another, standard error kept apart. Standard
+// output is never a terminal here, so every run is in plain mode.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kRunLimit = 60s;
+// The first line of the Entrance's description.
+constexpr std::string_view kEntranceLine = "Прихожая. Возле шкафа находится входная дверь (door). На окнах решетки.";
+constexpr std::string_view kContactPlaceholder = "@CONTACT_EMAIL@";
+
+enum class Term { Xterm, Unset };
+
+struct Result {
+  std::string out;
+  std::string err;
+  int status = -1;  // as waitpid gives it
+};
+
+std::string describeStatus(int status) {
+  if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+::testing::AssertionResult exitedWith(const Result& result, int code) {
+  if (WIFEXITED(result.status) && WEXITSTATUS(result.status) == code) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << describeStatus(result.status) << ", stderr: " << result.err;
+}
+
+class Pipe {
+ public:
+  Pipe() {
+    if (pipe2(fds_, O_CLOEXEC) != 0) throw std::runtime_error(std::strerror(errno));
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  ~Pipe() {
+    closeRead();
+    closeWrite();
+  }
+  int read() const { return fds_[0]; }
+  int write() const { return fds_[1]; }
+  void closeRead() { closeEnd(fds_[0]); }
+  void closeWrite() { closeEnd(fds_[1]); }
+
+ private:
+  static void closeEnd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  int fds_[2];
+};
+
+// The test's own environment, but with the terminal type as asked and no
+// locale: the program writes UTF-8 then, as the transcripts are.
+std::vector<std::string> childEnvironment(Term term) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text = *entry;
+    if (text.starts_with("TERM=") || text.starts_with("LANG=") || text.starts_with("LC_")) continue;
+    env.emplace_back(text);
+  }
+  if (term == Term::Xterm) env.emplace_back("TERM=xterm");
+  return env;
+}
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno != EINTR) {
+      return;  // the program has stopped reading
+    }
+  }
+}
+
+// Writes `pieces` to the program's standard input, pausing `pause` between
+// them, then closes it; keeps reading what the program writes meanwhile, so
+// neither side can fill a pipe and stall the other.
+Result run(const std::vector<std::string>& args, const std::vector<std::string>& pieces,
+           std::chrono::milliseconds pause = 0ms, Term term = Term::Xterm) {
+  // A write to a program that has ended must fail, not end the test.
+  std::signal(SIGPIPE, SIG_IGN);
+  Pipe in;
+  Pipe out;
+  Pipe err;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in.read(), STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out.write(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err.write(), STDERR_FILENO);
+  // The program gets SIGPIPE as a shell would give it, not ignored.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::vector<std::string> argStrings{HOSTAGE_BINARY};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argStrings) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings = childEnvironment(term);
+  std::vector<char*> envp;
+  for (std::string& entry : envStrings) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, HOSTAGE_BINARY, &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) throw std::runtime_error(std::string("cannot start " HOSTAGE_BINARY ": ") + std::strerror(spawned));
+  in.closeRead();
+  out.closeWrite();
+  err.closeWrite();
+
+  std::thread writer([&] {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(pause);
+      writeAll(in.write(), pieces[i]);
+    }
+    in.closeWrite();
+  });
+
+  Result result;
+  const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+  pollfd fds[2] = {{out.read(), POLLIN, 0}, {err.read(), POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  int open = 2;
+  while (open > 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= 0ms || poll(fds, 2, static_cast<int>(left.count())) == 0) {
+      ADD_FAILURE() << "still running after " << kRunLimit.count() << " s";
+      kill(pid, SIGKILL);
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[65536];
+      const ssize_t count = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (count > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(count));
+      } else if (count == 0 || errno != EINTR) {
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  writer.join();
+  while (waitpid(pid, &result.status, 0) < 0 && errno == EINTR) {
+  }
+  return result;
+}
+
+Result play(const std::string& keys) { return run({}, {keys}); }
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+struct Transcript {
+  std::string keys;
+  std::string expected;
+};
+
+// The transcripts leave the contact address, which the build sets, as a
+// placeholder.
+Transcript transcript(const std::string& name) {
+  const std::filesystem::path data = HOSTAGE_TEST_DATA;
+  Transcript t{readFile(data / (name + ".keys")), readFile(data / (name + ".expected"))};
+  for (auto at = t.expected.find(kContactPlaceholder); at != std::string::npos;
+       at = t.expected.find(kContactPlaceholder, at)) {
+    t.expected.replace(at, kContactPlaceholder.size(), HOSTAGE_CONTACT_EMAIL);
+  }
+  return t;
+}
+
+std::vector<std::string> transcriptNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(HOSTAGE_TEST_DATA)) {
+    if (entry.path().extension() == ".keys") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string withCrLf(std::string_view keys) {
+  std::string out;
+  for (const char c : keys) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) result.push_back(line);
+  return result;
+}
+
+enum class LineEnd { Lf, CrLf };
+
+void PrintTo(LineEnd lineEnd, std::ostream* os) { *os << (lineEnd == LineEnd::CrLf ? "CR LF" : "LF"); }
+
+class TranscriptTest : public ::testing::TestWithParam<std::tuple<std::string, LineEnd>> {};
+
+TEST_P(TranscriptTest, PipedKeysGiveTheTranscript) {
+  const auto& [name, lineEnd] = GetParam();
+  const Transcript t = transcript(name);
+  const Result result = play(lineEnd == LineEnd::CrLf ? withCrLf(t.keys) : t.keys);
+  EXPECT_TRUE(exitedWith(result, 0));
+  EXPECT_EQ(result.out, t.expected);
+  EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << "an escape sequence in plain mode";
+  EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Transcripts, TranscriptTest,
+                         ::testing::Combine(::testing::ValuesIn(transcriptNames()),
+                                            ::testing::Values(LineEnd::Lf, LineEnd::CrLf)),
+                         [](const auto& info) {
+                           return std::get<0>(info.param) +
+                                  (std::get<1>(info.param) == LineEnd::CrLf ? "_crlf" : "_lf");
+                         });
+
+TEST(PlainMode, TermUnsetGivesTheSameTranscript) {
+  const Transcript t = transcript("walkthrough");
+  const Result result = run({}, {t.keys}, 0ms, Term::Unset);
+  EXPECT_TRUE(exitedWith(result, 0));
+  EXPECT_EQ(result.out, t.expected);
+}
+
+struct EndOfInputCase {
+  const char* name;
+  std::string keys;
+  // The output is the walkthrough's up to and including the first of these.
+  std::string_view lastShown;
+};
+
+std::string walkthroughWithoutLastKey() {
+  std::string keys = transcript("walkthrough").keys;
+  keys.pop_back();
+  return keys;
+}
+
+void PrintTo(const EndOfInputCase& c, std::ostream* os) { *os << c.name; }
+
+class EndOfInputTest : public ::testing::TestWithParam<EndOfInputCase> {};
+
+TEST_P(EndOfInputTest, EndsTheRunWhereItStands) {
+  const std::string full = transcript("walkthrough").expected;
+  const auto at = full.find(GetParam().lastShown);
+  ASSERT_NE(at, std::string::npos);
+  const Result result = play(GetParam().keys);
+  EXPECT_TRUE(exitedWith(result, 0));
+  EXPECT_EQ(result.out, full.substr(0, at + GetParam().lastShown.size()));
+  EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, EndOfInputTest,
+                         ::testing::Values(
+                             // The introduction and its blank line, then the wait for a key.
+                             EndOfInputCase{"BeforeTheFirstKey", "", "выжить.\n\n"},
+                             // A line never entered is never shown: the prompt is the last thing.
+                             EndOfInputCase{"InTheMiddleOfACommand", "\nloo", "\n? "},
+                             // The lock gives way, then the wait for the key before the ending.
+                             EndOfInputCase{"InTheWaitAfterTheLock", walkthroughWithoutLastKey(), "поддался.\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EndOfInput, PipeClosingMidLineAfterPausesShowsWhatWasEntered) {
+  const Result whole = play("\nnorth\n");
+  const Result result = run({}, {"\nnorth\n", "lo", "o"}, 100ms);
+  EXPECT_TRUE(exitedWith(result, 0));
+  EXPECT_EQ(result.out, whole.out);
+  EXPECT_TRUE(result.out.ends_with("\n? "));
+}
+
+TEST(Burst, ThousandCommandsAtOnceAreAllTakenInOrder) {
+  constexpr int kLooks = 1000;
+  std::string keys = "\n";
+  for (int i = 0; i < kLooks; ++i) keys += "look\n";
+  keys += "exit\n";
+
+  const Result result = play(keys);
+  EXPECT_TRUE(exitedWith(result, 0));
+
+  // The commands echoed, and how many Entrance descriptions came after each
+  // one (the first count is the arrival, before any command).
+  std::vector<std::string> commands;
+  std::vector<int> descriptions{0};
+  for (const std::string& line : lines(result.out)) {
+    if (line.starts_with("? ")) {
+      commands.push_back(line);
+      descriptions.push_back(0);
+    } else if (line == kEntranceLine) {
+      ++descriptions.back();
+    }
+  }
+  std::vector<std::string> expectedCommands(kLooks, "? look");
+  expectedCommands.push_back("? exit");
+  std::vector<int> expectedDescriptions(kLooks + 1, 1);
+  expectedDescriptions.push_back(0);
+  EXPECT_EQ(commands, expectedCommands);
+  EXPECT_EQ(descriptions, expectedDescriptions);
+}
+
+struct ArgumentCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  // Must appear in what it says: stdout on success, stderr on an error.
+  std::vector<std::string> mentions;
+  std::optional<std::string> wholeStdout = std::nullopt;
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class ArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ArgumentTest, AnswersAndExits) {
+  const ArgumentCase& c = GetParam();
+  const Result result = run(c.args, {});
+  ASSERT_TRUE(exitedWith(result, c.status));
+  const std::string& said = c.status == 0 ? result.out : result.err;
+  for (const std::string& text : c.mentions) {
+    EXPECT_NE(said.find(text), std::string::npos) << "no \"" << text << "\" in: " << said;
+  }
+  if (c.wholeStdout) {
+    EXPECT_EQ(result.out, *c.wholeStdout);
+  }
+  if (c.status == 0) {
+    EXPECT_EQ(result.err, "");
+    return;
+  }
+  EXPECT_EQ(result.out, "");
+  // One line, and nothing in it that the terminal would act on.
+  ASSERT_TRUE(result.err.ends_with('\n')) << result.err;
+  const std::string_view line(result.err.data(), result.err.size() - 1);
+  EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    return byte < 0x20 || byte == 0x7f;
+  })) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ArgumentTest,
+    ::testing::Values(ArgumentCase{"Help", {"--help"}, 0, {"north", "inventory", "exit"}},
+                      ArgumentCase{"Version", {"--version"}, 0, {}, "hostage " HOSTAGE_EXPECTED_VERSION "\n"},
+                      ArgumentCase{"ShortOption", {"-x"}, 2, {"-x"}},
+                      ArgumentCase{"MisspeltOption", {"--helpp"}, 2, {"--helpp"}},
+                      ArgumentCase{"Word", {"extra"}, 2, {"extra"}},
+                      ArgumentCase{"TwoArguments", {"extra", "more"}, 2, {"extra"}},
+                      ArgumentCase{"EscapeInside", {"\x1b[31mred"}, 2, {"[31mred"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
