@@ -41,16 +41,19 @@ std::string printable(std::string_view text) {
 
 int main(int argc, char** argv) {
   if (argc > 1) {
-    const std::string_view argument = argv[1];
-    if (argc == 2 && argument == "--help") {
+    const std::string_view first = argv[1];
+    if (argc == 2 && first == "--help") {
       std::cout << kUsage;
       return 0;
     }
-    if (argc == 2 && argument == "--version") {
+    if (argc == 2 && first == "--version") {
       std::cout << "hostage " << HOSTAGE_VERSION << '\n';
       return 0;
     }
-    std::cerr << "hostage: unknown argument '" << printable(argument) << "' (try --help)\n";
+    // Name the argument at fault: the first one not known, or the one too many.
+    const bool firstKnown = first == "--help" || first == "--version";
+    const std::string_view wrong = firstKnown ? argv[2] : first;
+    std::cerr << "hostage: unexpected argument '" << printable(wrong) << "' (try --help)\n";
     return 2;
   }
 

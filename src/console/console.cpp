@@ -29,7 +29,10 @@ constexpr std::string_view kWholeScreenScrolls = "\x1b" "7\x1b[r\x1b" "8";
 
 // " 14 ": a blank for the sign, the digits, a trailing blank.
 std::string numberText(std::uint32_t value) {
-  return " " + std::to_string(value) + " ";
+  std::string text(1, ' ');
+  text += std::to_string(value);
+  text += ' ';
+  return text;
 }
 
 }  // namespace

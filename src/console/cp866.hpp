@@ -66,8 +66,9 @@ struct Decoded {
   std::size_t length;
 };
 
-// A throw in a consteval function is a compile error: that is the point.
-consteval Decoded decodeUtf8(const char* text, std::size_t available) {
+// Reached from the consteval encode() below, a throw here is a compile
+// error: that is the point.
+constexpr Decoded decodeUtf8(const char* text, std::size_t available) {
   const auto lead = static_cast<unsigned char>(text[0]);
   std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
   if (length == 0 || length > available) throw "malformed UTF-8 in a game text";

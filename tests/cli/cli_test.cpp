@@ -389,6 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"MisspeltOption", {"--helpp"}, 2, {"--helpp"}},
                       ArgumentCase{"Word", {"extra"}, 2, {"extra"}},
                       ArgumentCase{"TwoArguments", {"extra", "more"}, 2, {"extra"}},
+                      ArgumentCase{"OneTooMany", {"--help", "extra"}, 2, {"extra"}},
                       ArgumentCase{"EscapeInside", {"\x1b[31mred"}, 2, {"[31mred"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
