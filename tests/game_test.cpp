@@ -1,0 +1,438 @@
+// The rooms' command tables entry by entry, the commands no room takes, the
+// places a failure report names, and a run of a million commands on a
+// small stack.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <new>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/cp866.hpp"
+#include "game/build_settings.hpp"
+#include "game/game.hpp"
+#include "game/rooms.hpp"
+#include "game/texts.hpp"
+#include "support/scripted_terminal.hpp"
+
+namespace hostage {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+// A text as a transcript row shows it: UTF-8, trailing blanks dropped.
+std::string row(std::string_view cp866Text) {
+  std::string out;
+  for (const char byte : cp866Text) {
+    const char32_t c = cp866::toUnicode(static_cast<std::uint8_t>(byte));
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  out.erase(out.find_last_not_of(' ') + 1);
+  return out;
+}
+
+template <typename... Parts>
+Rows rows(const Parts&... parts) {
+  Rows out;
+  const auto add = [&out](const auto& part) {
+    if constexpr (std::is_convertible_v<decltype(part), std::string_view>) {
+      out.push_back(row(part));
+    } else {
+      for (std::string_view text : part) out.push_back(row(text));
+    }
+  };
+  (add(parts), ...);
+  return out;
+}
+
+std::string keysFor(const std::vector<std::string>& commands) {
+  std::string keys = "\n";  // ends the wait after the introduction
+  for (const std::string& command : commands) keys += command + "\n";
+  return keys;
+}
+
+struct Played {
+  int status = -1;
+  Rows rows;
+};
+
+Played play(const std::string& keys, StringStore& strings) {
+  testing::ScriptedTerminal terminal(keys);
+  Console console(terminal, strings);
+  console.initConsole();
+  Played run;
+  try {
+    runGame(console);
+  } catch (const ProgramEnd& end) {
+    run.status = end.status;
+  }
+  run.rows = terminal.lines();
+  return run;
+}
+
+Played play(const std::vector<std::string>& commands) {
+  StringStore heap;
+  return play(keysFor(commands), heap);
+}
+
+bool isPrompt(const std::string& shown) { return shown.starts_with("?"); }
+
+// What the n-th command typed (from 0) brought: the rows after its own row,
+// up to the next prompt's row.
+Rows replyTo(const Rows& shown, std::size_t n) {
+  auto at = shown.begin();
+  for (std::size_t seen = 0; at != shown.end(); ++at) {
+    if (isPrompt(*at) && seen++ == n) break;
+  }
+  if (at == shown.end()) return {"<command row not found>"};
+  const auto end = std::find_if(at + 1, shown.end(), isPrompt);
+  return Rows(at + 1, end);
+}
+
+using namespace texts;
+
+const Rows kEntranceRows = rows(kBlank, kEntranceDoor, kEntranceCupboardClosed);
+const Rows kHallRows = rows(kHallDescription);
+const Rows kBedroomRows = rows(kBedroomDescription);
+const Rows kBedroomNorthRows = rows(kLampWhole, kBedroomNorthExit);
+const Rows kHallEndRows = rows(kVaseWhole, kHallEndWindow);
+const Rows kKitchenRows = rows(kKitchen, kHammerOnFloor);
+const Rows kHelpScreen = rows(kHelp, kBlank);
+const Rows kEmptyInventory = rows(kInventoryHeading);
+const Rows kNotCarriedReply = rows(kNotCarried);
+const Rows kClosing = {row(kGameOverBanner), row(kThanks), row(kSignature),
+                       std::string(kClosingIndent) + kContactEmail};
+
+struct Entry {
+  std::string command;
+  Rows reply;  // in a fresh game; "exit" is followed by the closing screen
+};
+
+struct RoomCase {
+  std::string name;
+  RoomCode room;
+  std::vector<std::string> way;  // from the Entrance, taking nothing
+  std::vector<Entry> entries;    // in the order the room compares them
+};
+
+const std::vector<Entry> kItemLooks = {
+    {"look key", kNotCarriedReply},
+    {"look wire", kNotCarriedReply},
+    {"look document", kNotCarriedReply},
+    {"look hammer", kNotCarriedReply},
+};
+
+std::vector<Entry> withItemLooks(std::vector<Entry> entries) {
+  entries.insert(entries.end(), kItemLooks.begin(), kItemLooks.end());
+  return entries;
+}
+
+const std::vector<RoomCase> kRooms = {
+    {"Entrance", RoomCode::Entrance, {},
+     withItemLooks({
+         {"inventory", kEmptyInventory},
+         {"take document", rows(kNothingToTake)},
+         {"use key for cupboard", rows(kNoKey)},
+         {"north", kHallRows},
+         {"look", kEntranceRows},
+         {"help", kHelpScreen},
+         {"exit", kClosing},
+         {"look door", rows(kDoorLook)},
+         {"look cupboard", rows(kCupboardLook)},
+     })},
+    {"Hall", RoomCode::Hall, {"north"},
+     withItemLooks({
+         {"inventory", kEmptyInventory},
+         {"south", kEntranceRows},
+         {"look", kHallRows},
+         {"help", kHelpScreen},
+         {"exit", kClosing},
+         {"north", kBedroomRows},
+         {"east", kHallEndRows},
+     })},
+    {"Bedroom", RoomCode::Bedroom, {"north", "north"},
+     withItemLooks({
+         {"inventory", kEmptyInventory},
+         {"south", kHallRows},
+         {"look", kBedroomRows},
+         {"help", kHelpScreen},
+         {"exit", kClosing},
+         {"north", kBedroomNorthRows},
+         {"look window", rows(kBedroomWindowLook)},
+     })},
+    {"BedroomNorth", RoomCode::BedroomNorth, {"north", "north", "north"},
+     withItemLooks({
+         {"inventory", kEmptyInventory},
+         {"use hammer for lamp", rows(kNoHammerForLamp)},
+         {"take wire", rows(kNothingToTake)},
+         {"south", kBedroomRows},
+         {"look", kBedroomNorthRows},
+         {"help", kHelpScreen},
+         {"exit", kClosing},
+         {"look lamp", rows(kLampLook)},
+     })},
+    {"HallEnd", RoomCode::HallEnd, {"north", "east"},
+     withItemLooks({
+         {"inventory", kEmptyInventory},
+         {"use hammer for vase", rows(kNoHammerForVase)},
+         {"west", kHallRows},
+         {"look", kHallEndRows},
+         {"take key", rows(kNothingToTake)},
+         {"use wire for window", rows(kNoWire)},
+         {"help", kHelpScreen},
+         {"exit", kClosing},
+         {"east", kKitchenRows},
+         {"look vase", rows(kVaseLook)},
+         {"look window", rows(kHallEndWindowLook)},
+     })},
+    {"Kitchen", RoomCode::Kitchen, {"north", "east", "east"},
+     withItemLooks({
+         {"inventory", kEmptyInventory},
+         {"west", kHallEndRows},
+         {"look", kKitchenRows},
+         {"help", kHelpScreen},
+         {"exit", kClosing},
+         {"take hammer", rows(kTookHammer)},
+     })},
+};
+
+void PrintTo(const RoomCase& room, std::ostream* out) { *out << room.name; }
+
+class RoomTable : public ::testing::TestWithParam<RoomCase> {};
+
+TEST_P(RoomTable, ComparesItsEntriesInOrder) {
+  std::vector<std::string> expected;
+  for (const Entry& entry : GetParam().entries) expected.push_back(entry.command);
+  std::vector<std::string> actual;
+  for (const game::CommandEntry& entry : game::commandTable(GetParam().room)) actual.emplace_back(entry.command);
+  EXPECT_EQ(actual, expected);
+}
+
+TEST_P(RoomTable, EveryEntryIsReachedAndLeadsWhereItShould) {
+  const RoomCase& room = GetParam();
+  for (const Entry& entry : room.entries) {
+    std::vector<std::string> commands = room.way;
+    commands.push_back(entry.command);
+    const bool ends = entry.command == "exit";
+    if (!ends) commands.push_back("exit");
+    const Played run = play(commands);
+
+    Rows expected = entry.reply;
+    // The blank line of the prompt that follows.
+    if (!ends) expected.push_back("");
+    EXPECT_EQ(replyTo(run.rows, room.way.size()), expected) << room.name << ": " << entry.command;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+// Commands of other rooms, wrong case, a full stop, extra blanks and the
+// empty line: nothing but the blank line and the prompt again. (Leading
+// blanks never reach the game, and a comma ends the command.)
+TEST_P(RoomTable, IgnoresWhatItDoesNotList) {
+  const RoomCase& room = GetParam();
+  std::set<std::string> own;
+  for (const Entry& entry : room.entries) own.insert(entry.command);
+
+  std::vector<std::string> unknown = {""};
+  for (const RoomCase& other : kRooms) {
+    for (const Entry& entry : other.entries) {
+      if (!own.contains(entry.command)) unknown.push_back(entry.command);
+    }
+  }
+  for (const std::string& command : own) {
+    std::string capital = command;
+    capital[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(capital[0])));
+    std::string upper = command;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    unknown.insert(unknown.end(), {capital, upper, command + ".", command + " "});
+    if (const auto blank = command.find(' '); blank != std::string::npos) {
+      unknown.push_back(std::string(command).insert(blank, " "));
+    }
+  }
+  std::sort(unknown.begin(), unknown.end());
+  unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
+
+  std::vector<std::string> commands = room.way;
+  commands.insert(commands.end(), unknown.begin(), unknown.end());
+  commands.push_back("exit");
+  const Played run = play(commands);
+  for (std::size_t i = 0; i < unknown.size(); ++i) {
+    EXPECT_EQ(replyTo(run.rows, room.way.size() + i), Rows{""}) << room.name << ": [" << unknown[i] << "]";
+  }
+  EXPECT_EQ(replyTo(run.rows, commands.size() - 1), kClosing) << room.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, RoomTable, ::testing::ValuesIn(kRooms),
+                         [](const ::testing::TestParamInfo<RoomCase>& info) { return info.param.name; });
+
+// Runs out of storage at its n-th string, as the heap might.
+class FailingStore final : public StringStore {
+ public:
+  explicit FailingStore(int failAt) : left_(failAt) {}
+  std::string store(std::string_view text) override {
+    if (--left_ == 0) throw std::bad_alloc();
+    return std::string(text);
+  }
+
+ private:
+  int left_;
+};
+
+struct PlaceCase {
+  std::string step;
+  std::vector<std::string> commands;
+  int failingString;  // the wait after the introduction takes the first, each command line one more
+  std::uint32_t place;
+};
+
+TEST(FailureReport, NamesTheStepThatWasReadingTheKeyboard) {
+  const std::vector<std::string> walk = {
+      "north", "east", "east", "take hammer", "west", "use hammer for vase", "take key",
+      "west", "north", "north", "use hammer for lamp", "take wire", "south", "south",
+      "south", "use key for cupboard", "take document", "north", "east", "use wire for window"};
+  const std::vector<PlaceCase> cases = {
+      {"the wait after the introduction", {}, 1, 10},
+      {"the Entrance's prompt", {}, 2, 112},
+      {"the Hall's prompt", {"north"}, 3, 114},
+      {"the Bedroom's prompt", {"north", "north"}, 4, 116},
+      {"BedroomNorth's prompt", {"north", "north", "north"}, 5, 118},
+      {"HallEnd's prompt", {"north", "east"}, 4, 120},
+      {"the Kitchen's prompt", {"north", "east", "east"}, 5, 122},
+      {"the Entrance's prompt after help", {"help"}, 3, 112},
+      {"the wait after the lock", walk, 22, 20},
+  };
+  for (const PlaceCase& test : cases) {
+    FailingStore store(test.failingString);
+    // The line after the commands is there to be read when storage runs out.
+    const Played run = play(keysFor(test.commands) + "exit\n", store);
+    ASSERT_FALSE(run.rows.empty()) << test.step;
+    EXPECT_THAT(run.rows.back(), ::testing::EndsWith(" " + std::to_string(test.place))) << test.step;
+  }
+}
+
+// Keys made as they are read, output counted and dropped: the first key
+// ends the wait after the introduction, then `command` `count` times, then
+// "exit".
+class RepeatingTerminal final : public Terminal {
+ public:
+  RepeatingTerminal(std::string command, long count) : command_(std::move(command) + "\n"), left_(count) {}
+
+  TerminalSetup open() override { return testing::ScriptedTerminal::pipeSetup(); }
+  void change(std::string_view apply, std::string_view) override { write(apply); }
+  void write(std::string_view bytes) override {
+    rowsWritten_ += std::count(bytes.begin(), bytes.end(), '\n');
+    tail_.append(bytes);
+    if (tail_.size() > kTailSize) tail_.erase(0, tail_.size() - kTailSize);
+  }
+  InputEvent read(std::span<char> buffer, std::optional<std::chrono::milliseconds>) override {
+    std::size_t count = 0;
+    while (count < buffer.size()) {
+      if (offset_ == line_.size() && !nextLine()) break;
+      buffer[count++] = line_[offset_++];
+    }
+    if (count == 0) return {.kind = InputEvent::Kind::Ended};
+    return {.kind = InputEvent::Kind::Bytes, .count = count};
+  }
+  void close() override {}
+  void suspend() override {}
+  [[noreturn]] void terminateBy(int) override { throw std::logic_error("no signal reaches this terminal"); }
+
+  long rowsWritten() const { return rowsWritten_; }
+  const std::string& tail() const { return tail_; }
+
+ private:
+  bool nextLine() {
+    offset_ = 0;
+    switch (stage_) {
+      case Stage::Introduction:
+        line_ = "\n";
+        stage_ = Stage::Repeating;
+        return true;
+      case Stage::Repeating:
+        line_ = command_;
+        if (--left_ == 0) stage_ = Stage::Exit;
+        return true;
+      case Stage::Exit:
+        line_ = "exit\n";
+        stage_ = Stage::Done;
+        return true;
+      case Stage::Done:
+        break;
+    }
+    return false;
+  }
+
+  static constexpr std::size_t kTailSize = 256;
+  enum class Stage { Introduction, Repeating, Exit, Done };
+  const std::string command_;
+  long left_;
+  Stage stage_ = Stage::Introduction;
+  std::string line_;
+  std::size_t offset_ = 0;
+  long rowsWritten_ = 0;
+  std::string tail_;
+};
+
+struct LongRun {
+  long commands = 1'000'000;
+  int status = -1;
+  long rows = 0;
+  std::string tail;
+};
+
+void* playLongRun(void* argument) {
+  auto& run = *static_cast<LongRun*>(argument);
+  RepeatingTerminal terminal("look", run.commands);
+  Console console(terminal);
+  console.initConsole();
+  try {
+    runGame(console);
+  } catch (const ProgramEnd& end) {
+    run.status = end.status;
+  }
+  run.rows = terminal.rowsWritten();
+  run.tail = terminal.tail();
+  return nullptr;
+}
+
+// Each step hands over to the next without nesting: a million "look"s in
+// the Entrance fit in a 256 KiB stack.
+TEST(StepLoop, AMillionCommandsRunOnASmallStack) {
+  LongRun run;
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, playLongRun, &run), 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+
+  EXPECT_EQ(run.status, 0);
+  // The opening, the note and the Entrance up to its first prompt (15 rows);
+  // per "look" the command's row, the Entrance's 3 rows and a blank line;
+  // then "exit" and the closing screen.
+  EXPECT_EQ(run.rows, 15 + run.commands * 5 + 5);
+  EXPECT_THAT(run.tail, ::testing::EndsWith(std::string(kContactEmail) + "\n"));
+}
+
+}  // namespace
+}  // namespace hostage

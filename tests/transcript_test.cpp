@@ -1,0 +1,179 @@
+// Whole runs replayed from tests/data: NAME.keys is what is typed (one
+// command a line, the first line ending the wait after the introduction),
+// NAME.expected every row the player reads, in order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/cp866.hpp"
+#include "game/build_settings.hpp"
+#include "game/game.hpp"
+#include "game/texts.hpp"
+#include "support/scripted_terminal.hpp"
+
+namespace hostage {
+namespace {
+
+const std::vector<std::string> kScenarios = {
+    "walkthrough",
+    "exit_at_once",
+    "help_and_inventory",
+    "nothing_carried",
+    "fixtures_again",
+    "escape_without_wire",
+    "escape_without_documents",
+};
+
+// The contact address is chosen when the build is configured.
+constexpr std::string_view kContactPlaceholder = "@CONTACT_EMAIL@";
+
+std::string readFile(const std::string& name) {
+  const std::filesystem::path path = std::filesystem::path(HOSTAGE_TEST_DATA) / name;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+std::vector<std::string> expectedRows(const std::string& scenario) {
+  std::vector<std::string> rows;
+  std::istringstream in(readFile(scenario + ".expected"));
+  for (std::string row; std::getline(in, row);) {
+    if (const auto at = row.find(kContactPlaceholder); at != std::string::npos) {
+      row.replace(at, kContactPlaceholder.size(), kContactEmail);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct Played {
+  int status = -1;
+  std::vector<std::string> rows;
+};
+
+Played play(const std::string& keys) {
+  testing::ScriptedTerminal terminal(keys);
+  Console console(terminal);
+  console.initConsole();
+  Played run;
+  try {
+    runGame(console);
+  } catch (const ProgramEnd& end) {
+    run.status = end.status;
+  }
+  run.rows = terminal.lines();
+  return run;
+}
+
+// The rows that differ, with a little context: "-" expected, "+" shown.
+std::string diff(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+  const std::size_t n = expected.size();
+  const std::size_t m = actual.size();
+  // Longest common subsequence from each pair of positions to the end.
+  std::vector<std::vector<std::uint32_t>> common(n + 1, std::vector<std::uint32_t>(m + 1, 0));
+  for (std::size_t i = n; i-- > 0;) {
+    for (std::size_t j = m; j-- > 0;) {
+      common[i][j] = expected[i] == actual[j] ? common[i + 1][j + 1] + 1
+                                              : std::max(common[i + 1][j], common[i][j + 1]);
+    }
+  }
+  struct Line {
+    char mark;
+    std::size_t row;  // in the expected rows for ' ' and '-', in the shown rows for '+'
+    const std::string* text;
+  };
+  std::vector<Line> script;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < n || j < m) {
+    if (i < n && j < m && expected[i] == actual[j]) {
+      script.push_back({' ', i, &expected[i]});
+      ++i;
+      ++j;
+    } else if (j < m && (i == n || common[i][j + 1] >= common[i + 1][j])) {
+      script.push_back({'+', j, &actual[j]});
+      ++j;
+    } else {
+      script.push_back({'-', i, &expected[i]});
+      ++i;
+    }
+  }
+  constexpr std::size_t kContext = 3;
+  std::ostringstream out;
+  std::size_t lastShown = 0;
+  bool anyShown = false;
+  for (std::size_t k = 0; k < script.size(); ++k) {
+    bool near = false;
+    for (std::size_t d = k >= kContext ? k - kContext : 0; d <= std::min(k + kContext, script.size() - 1); ++d) {
+      near = near || script[d].mark != ' ';
+    }
+    if (!near) continue;
+    if (anyShown && k != lastShown + 1) out << "...\n";
+    out << script[k].mark << ' ' << script[k].row + 1 << ": [" << *script[k].text << "]\n";
+    lastShown = k;
+    anyShown = true;
+  }
+  return out.str();
+}
+
+class Transcript : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Transcript, ShowsTheExpectedRows) {
+  const Played run = play(readFile(GetParam() + ".keys"));
+  const std::vector<std::string> expected = expectedRows(GetParam());
+  EXPECT_EQ(run.status, 0);
+  if (run.rows != expected) {
+    ADD_FAILURE() << GetParam() << ": " << expected.size() << " rows expected, " << run.rows.size()
+                  << " shown (row numbers: - expected, + shown)\n"
+                  << diff(expected, run.rows);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, Transcript, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+std::string toUtf8(std::string_view cp866Text) {
+  std::string out;
+  for (const char byte : cp866Text) {
+    const char32_t c = cp866::toUnicode(static_cast<std::uint8_t>(byte));
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// So that no text goes unchecked by a replay. A row shows a text without
+// its trailing blanks.
+TEST(Transcript, EveryGameTextIsShownInSomeScenario) {
+  std::vector<std::string> shown;
+  for (const std::string& scenario : kScenarios) {
+    const std::vector<std::string> rows = expectedRows(scenario);
+    shown.insert(shown.end(), rows.begin(), rows.end());
+  }
+  for (const std::string_view text : texts::kAllTexts) {
+    std::string row = toUtf8(text);
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), row), shown.end()) << "no scenario shows [" << row << "]";
+  }
+}
+
+}  // namespace
+}  // namespace hostage
