@@ -124,7 +124,13 @@ TerminalSetup PosixTerminal::open() {
   emergencyInput = input_;
   emergencyOutput = output_;
   installSignalHandlers();
-  if (rawMode_) enterRawMode();
+  if (rawMode_) {
+    // Keys typed ahead went through the terminal's own line mode, which
+    // turned each Enter into a line feed: give them back as they were typed.
+    int queued = 0;
+    if ((saved_.c_iflag & ICRNL) != 0 && ioctl(input_, FIONREAD, &queued) == 0) translatedAhead_ = queued;
+    enterRawMode();
+  }
   return setup;
 }
 
@@ -256,7 +262,12 @@ InputEvent PosixTerminal::read(std::span<char> buffer, std::optional<std::chrono
     }
     if (fds[0].revents == 0) continue;
     const ssize_t count = ::read(input_, buffer.data(), buffer.size());
-    if (count > 0) return {.kind = InputEvent::Kind::Bytes, .count = static_cast<std::size_t>(count)};
+    if (count > 0) {
+      for (ssize_t i = 0; i < count && translatedAhead_ > 0; ++i, --translatedAhead_) {
+        if (buffer[i] == '\n') buffer[i] = '\r';
+      }
+      return {.kind = InputEvent::Kind::Bytes, .count = static_cast<std::size_t>(count)};
+    }
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     // End of file, or EIO from a terminal that has gone away: no key will
     // ever come, so the run must end rather than wait or spin.

@@ -42,6 +42,8 @@ class PosixTerminal final : public Terminal {
   int input_;
   int output_;
   bool rawMode_ = false;
+  // Bytes queued before raw mode began, whose Enter keys became line feeds.
+  int translatedAhead_ = 0;
   termios saved_{};
   std::vector<std::pair<std::string, std::string>> changes_;
   bool handlersInstalled_ = false;
