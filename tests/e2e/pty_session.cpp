@@ -1,0 +1,562 @@
+#include "e2e/pty_session.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+extern char** environ;
+
+namespace hostage::e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// An empty cell reads as a blank; the cell to the right of a wide character
+// has nothing of its own.
+void appendCell(std::string& out, const VTermScreenCell& cell) {
+  if (cell.chars[0] == 0) {
+    out += ' ';
+    return;
+  }
+  if (cell.chars[0] == static_cast<std::uint32_t>(-1)) return;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) appendUtf8(out, cell.chars[i]);
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd ready{fd, POLLOUT, 0};
+      poll(&ready, 1, static_cast<int>(kTimeout.count()));
+    } else if (!(written < 0 && errno == EINTR)) {
+      fail("write to the terminal");
+    }
+  }
+}
+
+void setCloseOnExec(int fd) { fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC); }
+void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+std::vector<std::string> childEnvironment(const SessionOptions& options) {
+  std::map<std::string, std::optional<std::string>> changes = {
+      {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}};
+  for (const auto& [name, value] : options.environment) changes[name] = value;
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text = *entry;
+    if (!changes.contains(std::string(text.substr(0, text.find('='))))) environment.emplace_back(text);
+  }
+  for (const auto& [name, value] : changes) {
+    if (value) environment.push_back(name + "=" + *value);
+  }
+  return environment;
+}
+
+// Only in a child between fork and exec: no allocation, no locks.
+void closeEveryDescriptor() {
+  for (int fd = 0; fd < 1024; ++fd) close(fd);
+}
+
+[[noreturn]] void waitToBeKilledWith(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(0);
+  closeEveryDescriptor();
+  for (;;) pause();
+}
+
+// The kernel drops a stop signal sent to an orphaned process group, and a
+// session leader's group is orphaned unless one of its members has a parent
+// elsewhere in the same session, as a job started by a shell has. So a
+// keeper joins the program's group, its parent a holder in a group of its
+// own; both are killed when the program goes. Called in the session leader
+// before it becomes the program; the two process ids go to `report`.
+bool keepGroupFromBeingOrphaned(int report) {
+  const pid_t program = getpid();
+  int joined[2];
+  if (pipe(joined) != 0) return false;
+  const pid_t holder = fork();
+  if (holder < 0) return false;
+  if (holder == 0) {
+    setpgid(0, 0);
+    const pid_t self = getpid();
+    const pid_t keeper = fork();
+    if (keeper == 0) {
+      if (setpgid(0, program) == 0) {
+        const pid_t helpers[2] = {self, getpid()};
+        [[maybe_unused]] const ssize_t ignored = ::write(joined[1], helpers, sizeof helpers);
+      }
+      waitToBeKilledWith(self);
+    }
+    waitToBeKilledWith(program);
+  }
+  close(joined[1]);
+  pid_t helpers[2];
+  ssize_t count;
+  do {
+    count = ::read(joined[0], helpers, sizeof helpers);
+  } while (count < 0 && errno == EINTR);
+  close(joined[0]);
+  return count == sizeof helpers && ::write(report, helpers, sizeof helpers) == sizeof helpers;
+}
+
+TerminalModes readModes(int fd) {
+  TerminalModes modes;
+  if (tcgetattr(fd, &modes.settings) != 0) fail("tcgetattr");
+  return modes;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const ProcessEnd& end) {
+  if (end.exited) return out << "exit status " << end.status;
+  return out << "killed by signal " << end.signal << " (" << strsignal(end.signal) << ")";
+}
+
+bool operator==(const TerminalModes& a, const TerminalModes& b) {
+  const termios& x = a.settings;
+  const termios& y = b.settings;
+  return x.c_iflag == y.c_iflag && x.c_oflag == y.c_oflag && x.c_cflag == y.c_cflag && x.c_lflag == y.c_lflag &&
+         x.c_line == y.c_line && std::equal(std::begin(x.c_cc), std::end(x.c_cc), std::begin(y.c_cc)) &&
+         cfgetispeed(&x) == cfgetispeed(&y) && cfgetospeed(&x) == cfgetospeed(&y);
+}
+
+std::ostream& operator<<(std::ostream& out, const TerminalModes& modes) {
+  const termios& t = modes.settings;
+  std::ostringstream text;
+  text << std::hex << "iflag " << t.c_iflag << " oflag " << t.c_oflag << " cflag " << t.c_cflag << " lflag "
+       << t.c_lflag << " line " << static_cast<unsigned>(t.c_line) << " cc";
+  for (const cc_t c : t.c_cc) text << ' ' << static_cast<unsigned>(c);
+  text << std::dec << " speeds " << cfgetispeed(&t) << '/' << cfgetospeed(&t);
+  return out << text.str();
+}
+
+std::ostream& operator<<(std::ostream& out, const Position& position) {
+  return out << "(row " << position.row << ", column " << position.column << ")";
+}
+
+struct ScreenCallbacks {
+  static int setTermProp(VTermProp prop, VTermValue* value, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<PtySession*>(user)->cursorVisible_ = value->boolean != 0;
+    return 1;
+  }
+
+  static int pushLine(int columns, const VTermScreenCell* cells, void* user) {
+    std::string row;
+    for (int column = 0; column < columns; ++column) appendCell(row, cells[column]);
+    static_cast<PtySession*>(user)->scrollback_.push_back(withoutTrailingBlanks(std::move(row)));
+    return 1;
+  }
+
+  static constexpr VTermScreenCallbacks kCallbacks = {
+      .damage = nullptr,
+      .moverect = nullptr,
+      .movecursor = nullptr,
+      .settermprop = setTermProp,
+      .bell = nullptr,
+      .resize = nullptr,
+      .sb_pushline = pushLine,
+      // Nothing comes back from the scrollback when the window grows: the
+      // program repaints it.
+      .sb_popline = nullptr,
+  };
+};
+
+PtySession::PtySession(SessionOptions options) : rows_(options.rows), columns_(options.columns) {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) fail("posix_openpt");
+  setCloseOnExec(master_);
+  const char* name = ptsname(master_);
+  if (name == nullptr) fail("ptsname");
+  const std::string slaveName = name;
+  // Kept open here too: the modes stay readable after the program has gone,
+  // and its last output stays readable on the master.
+  slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave_ < 0) fail("open " + slaveName);
+
+  if (options.startModes) {
+    termios start = readModes(slave_).settings;
+    options.startModes(start);
+    if (tcsetattr(slave_, TCSANOW, &start) != 0) fail("tcsetattr");
+  }
+  modesAtStart_ = readModes(slave_);
+  const winsize size{static_cast<unsigned short>(rows_), static_cast<unsigned short>(columns_), 0, 0};
+  if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
+  writeAll(master_, options.typedAhead);
+  setNonBlocking(master_);
+
+  int errorPipe[2];
+  int helperPipe[2];
+  if (pipe2(errorPipe, O_CLOEXEC) != 0 || pipe2(helperPipe, O_CLOEXEC) != 0) fail("pipe2");
+  // The helpers outlive the program for a moment: they come back here, to be
+  // reaped, rather than to a process 1 that may never reap them.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+
+  vterm_ = vterm_new(rows_, columns_);
+  vterm_set_utf8(vterm_, 1);
+  // Replies to queries the program might send go nowhere.
+  vterm_output_set_callback(
+      vterm_, [](const char*, std::size_t, void*) {}, nullptr);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_set_callbacks(screen_, &ScreenCallbacks::kCallbacks, this);
+  vterm_screen_reset(screen_, 1);
+
+  // Everything the child needs is made before fork: after it, only calls
+  // that are safe there.
+  const std::vector<std::string> environment = childEnvironment(options);
+  std::vector<char*> envp;
+  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(options.program.c_str()), nullptr};
+
+  pid_ = fork();
+  if (pid_ < 0) fail("fork");
+  if (pid_ == 0) {
+    setsid();
+    // The first terminal a session leader opens becomes its controlling one.
+    const int terminal = open(slaveName.c_str(), O_RDWR);
+    if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0) _exit(126);
+    if (!keepGroupFromBeingOrphaned(helperPipe[1])) _exit(126);
+    dup2(terminal, 0);
+    dup2(terminal, 1);
+    dup2(errorPipe[1], 2);
+    if (terminal > 2) close(terminal);
+    // Dying by SIGQUIT or SIGSEGV writes no core file.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD}) {
+      std::signal(signal, SIG_DFL);
+    }
+    execve(argv[0], argv, envp.data());
+    _exit(127);
+  }
+  close(errorPipe[1]);
+  errorPipe_ = errorPipe[0];
+  close(helperPipe[1]);
+  ssize_t count;
+  do {
+    count = ::read(helperPipe[0], helpers_, sizeof helpers_);
+  } while (count < 0 && errno == EINTR);
+  close(helperPipe[0]);
+  if (count != sizeof helpers_) std::fill(std::begin(helpers_), std::end(helpers_), -1);
+  setNonBlocking(errorPipe_);
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && !ended()) kill(pid_, SIGKILL);
+  // The program first: only once it has gone are the helpers this process's.
+  for (const pid_t pid : {pid_, helpers_[0], helpers_[1]}) {
+    if (pid <= 0 || (pid == pid_ && ended())) continue;
+    if (pid != pid_) kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  for (const int fd : {master_, slave_, errorPipe_}) {
+    if (fd >= 0) close(fd);
+  }
+  if (vterm_ != nullptr) vterm_free(vterm_);
+}
+
+void PtySession::send(std::string_view bytes) { writeAll(master_, bytes); }
+
+void PtySession::writeToScreen(std::string_view bytes) { writeAll(slave_, bytes); }
+
+void PtySession::noteEnd(int status) {
+  if (WIFEXITED(status)) end_ = ProcessEnd::exitedWith(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) end_ = ProcessEnd::killedBy(WTERMSIG(status));
+}
+
+void PtySession::pump(std::chrono::milliseconds wait) {
+  pollfd fds[2] = {{master_, POLLIN, 0}, {errorPipe_, POLLIN, 0}};
+  // A negative descriptor is left out by poll().
+  const int ready = poll(fds, 2, static_cast<int>(wait.count()));
+  if (ready < 0 && errno != EINTR) fail("poll");
+  char buffer[8192];
+  if (master_ >= 0 && (fds[0].revents & POLLIN) != 0) {
+    const ssize_t count = ::read(master_, buffer, sizeof buffer);
+    if (count > 0) take(std::string_view(buffer, static_cast<std::size_t>(count)));
+  }
+  if (errorPipe_ >= 0 && fds[1].revents != 0) {
+    const ssize_t count = ::read(errorPipe_, buffer, sizeof buffer);
+    if (count > 0) {
+      errors_.append(buffer, static_cast<std::size_t>(count));
+    } else if (count == 0) {
+      close(errorPipe_);
+      errorPipe_ = -1;
+    }
+  }
+  if (!ended()) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) noteEnd(status);
+  }
+}
+
+void PtySession::take(std::string_view bytes) {
+  if (syncMarker_.empty()) {
+    feed(bytes);
+    return;
+  }
+  held_.append(bytes);
+  const std::size_t at = held_.find(syncMarker_);
+  if (at == std::string::npos) {
+    // Everything but what could be the marker's beginning goes on now.
+    const std::size_t keep = std::min(held_.size(), syncMarker_.size() - 1);
+    feed(std::string_view(held_).substr(0, held_.size() - keep));
+    held_.erase(0, held_.size() - keep);
+    return;
+  }
+  const std::string rest = held_.substr(at + syncMarker_.size());
+  feed(std::string_view(held_).substr(0, at));
+  held_.clear();
+  syncMarker_.clear();
+  feed(rest);
+}
+
+void PtySession::feed(std::string_view bytes) {
+  if (bytes.empty()) return;
+  output_.append(bytes);
+  scanModes(bytes);
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
+}
+
+void PtySession::scanModes(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (c == '\x18' || c == '\x1a') {  // CAN and SUB cancel a sequence
+      scan_ = Scan::Text;
+      continue;
+    }
+    if (c == '\x1b') {
+      scan_ = Scan::Escape;
+      continue;
+    }
+    switch (scan_) {
+      case Scan::Text:
+        break;
+      case Scan::Escape:
+        scan_ = c == '[' ? Scan::Csi : Scan::Text;
+        sequence_.clear();
+        break;
+      case Scan::Csi:
+        if (c >= 0x20 && c <= 0x3F) {
+          sequence_ += c;
+        } else if (c >= 0x40 && c <= 0x7E) {
+          scan_ = Scan::Text;
+          if ((c == 'h' || c == 'l') && sequence_.starts_with('?')) {
+            std::istringstream numbers(sequence_.substr(1));
+            for (std::string number; std::getline(numbers, number, ';');) {
+              if (!number.empty()) privateModes_[std::stoi(number)] = c == 'h';
+            }
+          } else if (c == 'r' && sequence_.find_first_not_of("0123456789;") == std::string::npos) {
+            scrollRegion_ = sequence_;
+          }
+        }
+        break;
+    }
+  }
+}
+
+bool PtySession::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    if (ended()) {
+      sync();
+      return done();
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left <= 0ms) return false;
+    // Short slices: an ended program is noticed soon.
+    pump(std::min(left, 20ms));
+  }
+}
+
+void PtySession::watchFor(std::chrono::milliseconds duration) {
+  const auto deadline = Clock::now() + duration;
+  while (Clock::now() < deadline) {
+    pump(std::min(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()), 20ms));
+  }
+}
+
+void PtySession::sync() {
+  if (master_ < 0) return;
+  // The marker goes through the terminal after everything written before
+  // it, so once it is read back nothing earlier is still on its way.
+  syncMarker_ = "\x1b_sync " + std::to_string(++syncCount_) + "\x1b\\";
+  writeAll(slave_, syncMarker_);
+  const auto deadline = Clock::now() + kTimeout;
+  while (!syncMarker_.empty()) {
+    if (Clock::now() >= deadline) throw std::runtime_error("the terminal's output did not arrive");
+    pump(20ms);
+  }
+}
+
+std::string PtySession::row(int row) const {
+  std::string text;
+  for (int column = 0; column < columns_; ++column) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    appendCell(text, cell);
+  }
+  return withoutTrailingBlanks(std::move(text));
+}
+
+std::vector<std::string> PtySession::screenRows() const {
+  std::vector<std::string> all;
+  for (int r = 0; r < rows_; ++r) all.push_back(row(r));
+  return all;
+}
+
+int PtySession::usedWidth(int row) const {
+  for (int column = columns_; column > 0; --column) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column - 1}, &cell);
+    if (cell.chars[0] != 0 && cell.chars[0] != ' ') return column;
+  }
+  return 0;
+}
+
+std::vector<std::string> PtySession::history(int endRow) const {
+  std::vector<std::string> all = scrollback_;
+  for (int r = 0; r < std::min(endRow, rows_); ++r) all.push_back(row(r));
+  return all;
+}
+
+Position PtySession::cursor() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return {position.row, position.col};
+}
+
+std::optional<bool> PtySession::privateMode(int mode) const {
+  const auto found = privateModes_.find(mode);
+  if (found == privateModes_.end()) return std::nullopt;
+  return found->second;
+}
+
+void PtySession::resize(int rows, int columns) {
+  sync();
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+  const winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+  if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
+}
+
+void PtySession::signal(int signal) {
+  if (kill(pid_, signal) != 0) fail("kill");
+}
+
+void PtySession::closeMaster() {
+  close(master_);
+  master_ = -1;
+}
+
+std::optional<ProcessEnd> PtySession::waitExit(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!ended()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left <= 0ms) return std::nullopt;
+    pump(std::min(left, 20ms));
+  }
+  sync();
+  return end_;
+}
+
+bool PtySession::waitStopped(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t changed = waitpid(pid_, &status, WUNTRACED | WNOHANG);
+    if (changed == pid_ && WIFSTOPPED(status)) return true;
+    if (changed == pid_) {
+      noteEnd(status);
+      return false;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left <= 0ms) return false;
+    pump(std::min(left, 20ms));
+  }
+}
+
+std::chrono::milliseconds PtySession::cpuTime() const {
+  std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // The command name in parentheses may hold blanks: count fields after it.
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  // From the state (field 3) on; utime and stime are fields 14 and 15.
+  for (int skip = 3; skip < 14; ++skip) fields >> field;
+  long long userTicks = 0;
+  long long systemTicks = 0;
+  fields >> userTicks >> systemTicks;
+  if (!fields) throw std::runtime_error("cannot read the CPU time of process " + std::to_string(pid_));
+  return std::chrono::milliseconds((userTicks + systemTicks) * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+long long PtySession::wakeups() const {
+  std::ifstream file("/proc/" + std::to_string(pid_) + "/status");
+  constexpr std::string_view kField = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(file, line);) {
+    if (line.starts_with(kField)) return std::stoll(line.substr(kField.size()));
+  }
+  throw std::runtime_error("cannot read the context switches of process " + std::to_string(pid_));
+}
+
+TerminalModes PtySession::modesNow() const { return readModes(slave_); }
+
+std::string PtySession::dump() const {
+  std::ostringstream text;
+  text << "\n--- terminal " << columns_ << "x" << rows_ << ", " << scrollback_.size()
+       << " rows in the scrollback, cursor " << cursor() << (cursorVisible_ ? " shown" : " hidden") << '\n';
+  for (int r = 0; r < rows_; ++r) text << std::setw(2) << r << " |" << row(r) << '\n';
+  if (!errors_.empty()) text << "--- standard error:\n" << errors_;
+  return text.str();
+}
+
+}  // namespace hostage::e2e

@@ -1,0 +1,182 @@
+// One run of a program in a real pseudo-terminal, its output read back
+// through libvterm: the cells a player's terminal shows, the rows it has
+// scrolled away, the cursor, the modes the program left set, and the
+// terminal's termios settings before and after.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace hostage::e2e {
+
+using namespace std::chrono_literals;
+
+// Long enough for a sanitized build on a loaded two-core machine.
+inline constexpr std::chrono::milliseconds kTimeout = 5s;
+
+// How a run ended: an exit status, or the signal that killed it.
+struct ProcessEnd {
+  bool exited = false;
+  int status = 0;
+  int signal = 0;
+
+  static ProcessEnd exitedWith(int status) { return {true, status, 0}; }
+  static ProcessEnd killedBy(int signal) { return {false, 0, signal}; }
+  friend bool operator==(const ProcessEnd&, const ProcessEnd&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const ProcessEnd& end);
+
+// A terminal's termios settings, compared field by field.
+struct TerminalModes {
+  termios settings{};
+
+  friend bool operator==(const TerminalModes& a, const TerminalModes& b);
+};
+std::ostream& operator<<(std::ostream& out, const TerminalModes& modes);
+
+struct Position {
+  int row = 0;
+  int column = 0;
+
+  friend bool operator==(const Position&, const Position&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Position& position);
+
+struct SessionOptions {
+  std::string program;
+  int rows = 25;
+  int columns = 80;
+  // On top of this process's environment and TERM=xterm-256color,
+  // LANG=C.UTF-8 (with LC_ALL and LC_CTYPE removed): a value sets the
+  // variable, none removes it.
+  std::map<std::string, std::optional<std::string>> environment;
+  // Applied to the new terminal's settings before the program starts.
+  std::function<void(termios&)> startModes;
+  // Typed before the program starts: it waits in the terminal's input queue.
+  std::string typedAhead;
+};
+
+class PtySession {
+ public:
+  explicit PtySession(SessionOptions options);
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+  // Kills and reaps the program if it still runs.
+  ~PtySession();
+
+  // Types bytes on the terminal's keyboard.
+  void send(std::string_view bytes);
+  // Writes to the terminal's screen as another program on it would, a shell
+  // say, while this one is stopped.
+  void writeToScreen(std::string_view bytes);
+
+  // Takes in the program's output until `done` holds; false if it did not
+  // within `timeout`, or the program ended without it holding.
+  bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kTimeout);
+  // Takes in the program's output for this long.
+  void watchFor(std::chrono::milliseconds duration);
+  // Takes in everything written to the terminal so far, even by a program
+  // that has ended.
+  void sync();
+
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  // A screen row as UTF-8, blanks at its end dropped.
+  std::string row(int row) const;
+  std::vector<std::string> screenRows() const;
+  // How many columns of the row are used, up to its last non-blank cell.
+  int usedWidth(int row) const;
+  // The rows scrolled off the top, oldest first.
+  const std::vector<std::string>& scrollback() const { return scrollback_; }
+  // The scrollback followed by the screen's rows above `endRow`: every row
+  // the terminal has shown, in order, up to there.
+  std::vector<std::string> history(int endRow) const;
+  Position cursor() const;
+  bool cursorVisible() const { return cursorVisible_; }
+  // As the program last set it with CSI ? n h (true) or CSI ? n l (false).
+  std::optional<bool> privateMode(int mode) const;
+  // The parameters of the last CSI top;bottom r ("" resets the region).
+  std::optional<std::string> scrollRegion() const { return scrollRegion_; }
+  // Every byte the program wrote to the terminal, and to standard error.
+  const std::string& output() const { return output_; }
+  const std::string& errorOutput() const { return errors_; }
+
+  // A new window size: the program is told by SIGWINCH.
+  void resize(int rows, int columns);
+  void signal(int signal);
+  // Hangs up the terminal, as closing a terminal window does.
+  void closeMaster();
+
+  // How the program ended; none if it still runs after `timeout`.
+  std::optional<ProcessEnd> waitExit(std::chrono::milliseconds timeout = kTimeout);
+  // True once the program has stopped (as by Ctrl-Z in a shell).
+  bool waitStopped(std::chrono::milliseconds timeout = kTimeout);
+
+  // The program's user and system time so far.
+  std::chrono::milliseconds cpuTime() const;
+  // How many times the program has gone to sleep and been woken so far.
+  long long wakeups() const;
+
+  TerminalModes modesAtStart() const { return modesAtStart_; }
+  TerminalModes modesNow() const;
+
+  // The screen and the cursor as text, for failure messages.
+  std::string dump() const;
+
+ private:
+  // Waits at most `wait` for output and takes in what is there.
+  void pump(std::chrono::milliseconds wait);
+  void take(std::string_view bytes);
+  void feed(std::string_view bytes);
+  void scanModes(std::string_view bytes);
+  void noteEnd(int status);
+  bool ended() const { return end_.has_value(); }
+
+  // libvterm's callbacks, which reach the members below.
+  friend struct ScreenCallbacks;
+
+  int rows_;
+  int columns_;
+  int master_ = -1;
+  int slave_ = -1;
+  int errorPipe_ = -1;
+  pid_t pid_ = -1;
+  // The holder and the keeper of the program's process group.
+  pid_t helpers_[2] = {-1, -1};
+  std::optional<ProcessEnd> end_;
+  TerminalModes modesAtStart_;
+
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  std::vector<std::string> scrollback_;
+  bool cursorVisible_ = true;
+
+  std::string output_;
+  std::string errors_;
+  // While sync() waits: the marker it wrote, and bytes held back that may
+  // be its beginning.
+  std::string syncMarker_;
+  std::string held_;
+  unsigned syncCount_ = 0;
+
+  // The escape sequence being read, for privateMode() and scrollRegion().
+  enum class Scan { Text, Escape, Csi };
+  Scan scan_ = Scan::Text;
+  std::string sequence_;
+  std::map<int, bool> privateModes_;
+  std::optional<std::string> scrollRegion_;
+};
+
+}  // namespace hostage::e2e

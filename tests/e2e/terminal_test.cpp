@@ -1,0 +1,508 @@
+// The program in a real pseudo-terminal, as a player's terminal shows it:
+// the screen and scrollback are read back through libvterm and compared with
+// the transcripts in tests/data, and every way out must leave the terminal
+// as it was found.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_session.hpp"
+
+namespace hostage::e2e {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+// The text window's rows; the model's 25th row below them is always blank.
+constexpr int kWindowRows = 24;
+constexpr int kModelRows = 25;
+constexpr int kModelColumns = 80;
+// Shown before the first key: the title, a blank, five rows of
+// introduction, a blank.
+constexpr std::size_t kOpeningRows = 8;
+// The Entrance's first prompt on a fresh screen, in every transcript.
+constexpr int kFirstPromptRow = 15;
+const Position kFirstPromptCursor{kFirstPromptRow, 2};
+
+const std::string kTitleRow = std::string(26, ' ') + "З А Л О Ж Н И К  Н А  Д Н Е";
+
+// The contact address is chosen when the build is configured.
+constexpr std::string_view kContactPlaceholder = "@CONTACT_EMAIL@";
+
+Rows readLines(const std::string& name) {
+  const std::filesystem::path path = std::filesystem::path(HOSTAGE_TEST_DATA) / name;
+  std::ifstream file(path);
+  if (!file) throw std::runtime_error("cannot read " + path.string());
+  Rows lines;
+  for (std::string line; std::getline(file, line);) {
+    if (const auto at = line.find(kContactPlaceholder); at != std::string::npos) {
+      line.replace(at, kContactPlaceholder.size(), HOSTAGE_CONTACT_EMAIL);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// NAME.keys: one command a line, an empty line being a key that ends a wait
+// without a prompt. NAME.expected: every row the player reads, in order.
+struct Transcript {
+  Rows keys;
+  Rows rows;
+};
+
+Transcript loadTranscript(const std::string& name) {
+  return {readLines(name + ".keys"), readLines(name + ".expected")};
+}
+
+const Transcript& walkthrough() {
+  static const Transcript transcript = loadTranscript("walkthrough");
+  return transcript;
+}
+
+Rows slice(const Rows& rows, std::size_t from, std::size_t to) {
+  return Rows(rows.begin() + static_cast<std::ptrdiff_t>(from), rows.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+// The first row that differs, rather than two long lists.
+testing::AssertionResult sameRows(const Rows& expected, const Rows& shown) {
+  const std::size_t common = std::min(expected.size(), shown.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (expected[i] != shown[i]) {
+      return testing::AssertionFailure() << "row " << i << " differs:\n  expected |" << expected[i] << "|\n  shown    |"
+                                         << shown[i] << "|";
+    }
+  }
+  if (expected.size() != shown.size()) {
+    return testing::AssertionFailure() << expected.size() << " rows expected, " << shown.size() << " shown";
+  }
+  return testing::AssertionSuccess();
+}
+
+// The first `columns` characters of a UTF-8 row, blanks at the end dropped.
+std::string firstColumns(const std::string& row, int columns) {
+  std::size_t end = 0;
+  for (int taken = 0; end < row.size() && taken < columns; ++taken) {
+    ++end;
+    while (end < row.size() && (static_cast<unsigned char>(row[end]) & 0xC0) == 0x80) ++end;
+  }
+  std::string text = row.substr(0, end);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+SessionOptions game(int rows = kModelRows, int columns = kModelColumns) {
+  SessionOptions options;
+  options.program = HOSTAGE_PROGRAM;
+  options.rows = rows;
+  options.columns = columns;
+  return options;
+}
+
+// The whole numbers written in a text.
+std::vector<int> numbersIn(const std::string& text) {
+  std::vector<int> numbers;
+  for (std::size_t at = text.find_first_of("0123456789"); at != std::string::npos;) {
+    const std::size_t end = std::min(text.find_first_not_of("0123456789", at), text.size());
+    numbers.push_back(std::stoi(text.substr(at, end - at)));
+    at = text.find_first_of("0123456789", end);
+  }
+  return numbers;
+}
+
+// The row of the transcript the cursor is on, counted from the first row
+// the terminal showed.
+std::size_t transcriptRow(const PtySession& s) {
+  return s.scrollback().size() + static_cast<std::size_t>(s.cursor().row);
+}
+
+// Waiting for a command on the transcript's row `index`: "? " and the
+// cursor shown after it.
+bool atPrompt(const PtySession& s, std::size_t index) {
+  const Position at = s.cursor();
+  return s.cursorVisible() && at.column == 2 && transcriptRow(s) == index && s.row(at.row) == "?";
+}
+
+void waitForOpening(PtySession& s) {
+  const Rows opening = slice(walkthrough().rows, 0, kOpeningRows);
+  ASSERT_TRUE(s.waitUntil([&] { return s.history(kOpeningRows) == opening; })) << s.dump();
+}
+
+// From the start to the Entrance's first prompt.
+void enterTheFlat(PtySession& s) {
+  ASSERT_NO_FATAL_FAILURE(waitForOpening(s));
+  s.send("\r");
+  ASSERT_TRUE(s.waitUntil([&] { return atPrompt(s, kFirstPromptRow); })) << s.dump();
+}
+
+// Key by key, each one's echo awaited, then Enter.
+void typeCommand(PtySession& s, std::string_view command) {
+  const int row = s.cursor().row;
+  for (std::size_t typed = 1; typed <= command.size(); ++typed) {
+    s.send(command.substr(typed - 1, 1));
+    std::string echo = "? " + std::string(command.substr(0, typed));
+    echo.erase(echo.find_last_not_of(' ') + 1);
+    const Position after{row, static_cast<int>(2 + typed)};
+    ASSERT_TRUE(s.waitUntil([&] { return s.row(row) == echo && s.cursor() == after; }))
+        << "typing '" << command << "'" << s.dump();
+  }
+  s.send("\r");
+}
+
+void expectBlankFrom(const PtySession& s, int firstRow) {
+  for (int r = firstRow; r < s.rows(); ++r) EXPECT_EQ(s.row(r), "") << "row " << r << s.dump();
+}
+
+// Row 24 is the model's blank row; rows and columns past the model are
+// not the program's.
+void expectNothingOutsideTheWindow(const PtySession& s) {
+  for (int r = kWindowRows; r < s.rows(); ++r) EXPECT_EQ(s.row(r), "") << "row " << r << s.dump();
+  for (int r = 0; r < s.rows(); ++r) EXPECT_LE(s.usedWidth(r), kModelColumns) << "row " << r << s.dump();
+}
+
+// The terminal as the program found it: the same termios settings, the
+// cursor shown, autowrap on and the whole screen scrolling.
+void expectHandedBack(const PtySession& s) {
+  EXPECT_EQ(s.modesNow(), s.modesAtStart());
+  EXPECT_TRUE(s.cursorVisible());
+  EXPECT_EQ(s.privateMode(25), true) << "the cursor was not shown again";
+  EXPECT_EQ(s.privateMode(7), true) << "autowrap was not turned on again";
+  EXPECT_EQ(s.scrollRegion(), "") << "the scroll region was not reset";
+}
+
+struct TerminalSize {
+  const char* name;
+  int rows;
+  int columns;
+};
+void PrintTo(const TerminalSize& c, std::ostream* out) { *out << c.name; }
+
+const TerminalSize kSizes[] = {{"80x25", 25, 80}, {"80x24", 24, 80}, {"100x30", 30, 100}};
+
+class Opening : public testing::TestWithParam<TerminalSize> {};
+
+TEST_P(Opening, ShowsTheIntroductionThenAfterAKeyTheNoteTheEntranceAndThePrompt) {
+  PtySession s(game(GetParam().rows, GetParam().columns));
+  const Rows& expected = walkthrough().rows;
+  ASSERT_NO_FATAL_FAILURE(waitForOpening(s));
+  EXPECT_EQ(s.row(0), kTitleRow);
+  expectBlankFrom(s, static_cast<int>(kOpeningRows));
+  EXPECT_FALSE(s.cursorVisible());
+
+  s.send(" ");
+  ASSERT_TRUE(s.waitUntil([&] { return atPrompt(s, kFirstPromptRow); })) << s.dump();
+  EXPECT_TRUE(sameRows(slice(expected, 0, kFirstPromptRow), s.history(kFirstPromptRow)));
+  EXPECT_TRUE(s.scrollback().empty());
+  EXPECT_EQ(s.cursor(), kFirstPromptCursor);
+  expectBlankFrom(s, kFirstPromptRow + 1);
+  expectNothingOutsideTheWindow(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Opening, testing::ValuesIn(kSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TranscriptCase {
+  const char* name;
+  const char* transcript;
+  TerminalSize size;
+};
+void PrintTo(const TranscriptCase& c, std::ostream* out) { *out << c.name; }
+
+class Transcripts : public testing::TestWithParam<TranscriptCase> {};
+
+// One truth, two renderings: the rows the terminal showed, its scrollback
+// first, are the rows of the plain transcript, at every prompt and at the end.
+TEST_P(Transcripts, TypedKeyByKeyShowEveryRowAndEndWithTheTerminalHandedBack) {
+  const Transcript transcript = loadTranscript(GetParam().transcript);
+  PtySession s(game(GetParam().size.rows, GetParam().size.columns));
+  std::optional<std::size_t> lastPrompt;
+  for (const std::string& keys : transcript.keys) {
+    if (keys.empty()) {
+      // Sent once the program has the terminal, or has taken the last line.
+      ASSERT_TRUE(s.waitUntil([&] { return !s.output().empty() && (!lastPrompt || transcriptRow(s) > *lastPrompt); }))
+          << s.dump();
+      s.send("\r");
+      continue;
+    }
+    const auto from = transcript.rows.begin() + static_cast<std::ptrdiff_t>(lastPrompt ? *lastPrompt + 1 : 0);
+    const auto prompt = std::find(from, transcript.rows.end(), "? " + keys);
+    ASSERT_NE(prompt, transcript.rows.end()) << "the transcript has no prompt for '" << keys << "'";
+    const auto index = static_cast<std::size_t>(prompt - transcript.rows.begin());
+    ASSERT_TRUE(s.waitUntil([&] { return atPrompt(s, index); })) << "the prompt for '" << keys << "'" << s.dump();
+    const int promptRow = s.cursor().row;
+    ASSERT_TRUE(sameRows(slice(transcript.rows, 0, index), s.history(promptRow)))
+        << "before '" << keys << "'" << s.dump();
+    expectBlankFrom(s, promptRow + 1);
+    expectNothingOutsideTheWindow(s);
+    ASSERT_NO_FATAL_FAILURE(typeCommand(s, keys));
+    lastPrompt = index;
+  }
+
+  ASSERT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
+  const Position end = s.cursor();
+  EXPECT_TRUE(sameRows(transcript.rows, s.history(end.row))) << s.dump();
+  EXPECT_EQ(end.column, 0);
+  expectBlankFrom(s, end.row);
+  expectNothingOutsideTheWindow(s);
+  expectHandedBack(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, Transcripts,
+                         testing::Values(TranscriptCase{"walkthrough_80x25", "walkthrough", kSizes[0]},
+                                         TranscriptCase{"walkthrough_80x24", "walkthrough", kSizes[1]},
+                                         TranscriptCase{"walkthrough_100x30", "walkthrough", kSizes[2]},
+                                         TranscriptCase{"help_and_inventory_80x25", "help_and_inventory", kSizes[0]},
+                                         TranscriptCase{"help_and_inventory_80x24", "help_and_inventory", kSizes[1]},
+                                         TranscriptCase{"exit_at_once_80x25", "exit_at_once", kSizes[0]}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, RunsOnToTheNextRowAndIsErasedBackAcrossIt) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  const int row = kFirstPromptRow;
+
+  // "? " and 78 characters fill the row; 22 run on to the next.
+  s.send(std::string(100, 'a'));
+  ASSERT_TRUE(s.waitUntil([&] { return s.cursor() == Position{row + 1, 22}; })) << s.dump();
+  EXPECT_EQ(s.row(row), "? " + std::string(78, 'a'));
+  EXPECT_EQ(s.row(row + 1), std::string(22, 'a'));
+
+  s.send(std::string(23, '\x7f'));
+  ASSERT_TRUE(s.waitUntil([&] { return s.cursor() == Position{row, 79}; })) << s.dump();
+  EXPECT_EQ(s.usedWidth(row), 79) << s.dump();
+  EXPECT_EQ(s.row(row + 1), "");
+
+  s.send("\x1b");
+  ASSERT_TRUE(s.waitUntil([&] { return s.cursor() == Position{row, 2}; })) << s.dump();
+  EXPECT_EQ(s.row(row), "?");
+  EXPECT_TRUE(s.cursorVisible());
+
+  // Nothing of the erased line is left to spoil the next command.
+  s.send("exit\r");
+  EXPECT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
+}
+
+struct ControlKey {
+  const char* name;
+  const char* byte;
+};
+void PrintTo(const ControlKey& c, std::ostream* out) { *out << c.name; }
+
+class ControlKeys : public testing::TestWithParam<ControlKey> {};
+
+TEST_P(ControlKeys, AreNeitherSignalsNorEchoedAtThePrompt) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  // The key is read before the 'x' after it: once 'x' shows, it has been
+  // handled. A signal it raised would have arrived by then too, and the
+  // program would have ended before taking the Esc: only it erases the line
+  // (a terminal handed back would echo the Esc instead).
+  s.send(std::string(GetParam().byte) + "x");
+  ASSERT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+  s.send("\x1b");
+  EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "?" && s.cursor() == kFirstPromptCursor; }))
+      << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ControlKeys,
+                         testing::Values(ControlKey{"CtrlC", "\x03"}, ControlKey{"CtrlZ", "\x1a"},
+                                         ControlKey{"CtrlBackslash", "\x1c"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct EndingSignal {
+  const char* name;
+  int signal;
+  // Where the cursor is left: at the print position when the program saw the
+  // signal in its loop, on the next row's start after a crash's restore.
+  Position cursor;
+};
+void PrintTo(const EndingSignal& c, std::ostream* out) { *out << c.name; }
+
+class Signals : public testing::TestWithParam<EndingSignal> {};
+
+TEST_P(Signals, HandTheTerminalBackThenKillTheProgramByTheSameSignal) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.signal(GetParam().signal);
+  EXPECT_EQ(s.waitExit(), ProcessEnd::killedBy(GetParam().signal)) << s.dump();
+  expectHandedBack(s);
+  EXPECT_EQ(s.cursor(), GetParam().cursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, Signals,
+                         testing::Values(EndingSignal{"SIGTERM", SIGTERM, kFirstPromptCursor},
+                                         EndingSignal{"SIGHUP", SIGHUP, kFirstPromptCursor},
+                                         EndingSignal{"SIGINT", SIGINT, kFirstPromptCursor},
+                                         EndingSignal{"SIGQUIT", SIGQUIT, kFirstPromptCursor},
+                                         EndingSignal{"SIGSEGV", SIGSEGV, {kFirstPromptRow + 1, 0}},
+                                         EndingSignal{"SIGABRT", SIGABRT, {kFirstPromptRow + 1, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Suspend, StopsWithTheTerminalHandedBackAndTakesItAgainWhenContinued) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  const Rows shown = s.screenRows();
+  const TerminalModes playing = s.modesNow();
+
+  s.signal(SIGTSTP);
+  ASSERT_TRUE(s.waitStopped()) << s.dump();
+  s.sync();
+  expectHandedBack(s);
+  EXPECT_EQ(s.cursor(), kFirstPromptCursor);
+
+  // Whatever else used the terminal meanwhile is painted over.
+  s.writeToScreen("\x1b[H\x1b[2J$ fg\r\n");
+  s.sync();
+  s.signal(SIGCONT);
+  ASSERT_TRUE(s.waitUntil([&] {
+    return s.screenRows() == shown && s.cursorVisible() && s.cursor() == kFirstPromptCursor;
+  })) << s.dump();
+  EXPECT_EQ(s.modesNow(), playing);
+  EXPECT_EQ(s.privateMode(7), false);
+  EXPECT_EQ(s.scrollRegion(), "1;24");
+
+  s.send("x");
+  EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+}
+
+TEST(Hangup, EndsTheProgramPromptly) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.closeMaster();
+  // A program spinning on a dead terminal would still be there.
+  const std::optional<ProcessEnd> end = s.waitExit(2s);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_TRUE(*end == ProcessEnd::killedBy(SIGHUP) || *end == ProcessEnd::exitedWith(0)) << *end;
+}
+
+class TooSmall : public testing::TestWithParam<TerminalSize> {};
+
+TEST_P(TooSmall, SaysWhatIsNeededAndLeavesTheTerminalAlone) {
+  const TerminalSize size = GetParam();
+  PtySession s(game(size.rows, size.columns));
+  EXPECT_EQ(s.waitExit(), ProcessEnd::exitedWith(1)) << s.dump();
+  EXPECT_EQ(s.output(), "");
+  EXPECT_EQ(s.modesNow(), s.modesAtStart());
+  const std::vector<int> named = numbersIn(s.errorOutput());
+  for (const int number : {80, 24, size.columns, size.rows}) {
+    EXPECT_NE(std::find(named.begin(), named.end(), number), named.end())
+        << number << " is not in: " << s.errorOutput();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TooSmall, testing::Values(TerminalSize{"79x24", 24, 79}, TerminalSize{"80x23", 23, 80}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Resize, ShowsWhatFitsAndRepaintsEverythingWhenGrownBack) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  const Rows shown = s.screenRows();
+
+  s.resize(20, 60);
+  Rows fitting;
+  for (int r = 0; r < 20; ++r) fitting.push_back(firstColumns(shown[static_cast<std::size_t>(r)], 60));
+  ASSERT_TRUE(s.waitUntil([&] { return s.screenRows() == fitting; })) << s.dump();
+
+  s.resize(kModelRows, kModelColumns);
+  ASSERT_TRUE(s.waitUntil([&] {
+    return s.screenRows() == shown && s.cursorVisible() && s.cursor() == kFirstPromptCursor;
+  })) << s.dump();
+
+  s.send("x");
+  EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+}
+
+struct TypeAheadCase {
+  const char* name;
+  // How the terminal is set when the keys are typed.
+  void (*startModes)(termios&);
+};
+void PrintTo(const TypeAheadCase& c, std::ostream* out) { *out << c.name; }
+
+class TypeAhead : public testing::TestWithParam<TypeAheadCase> {};
+
+TEST_P(TypeAhead, KeysTypedBeforeTheStartAreTheFirstOnesRead) {
+  SessionOptions options = game();
+  options.typedAhead = "\rlook\r";
+  if (GetParam().startModes != nullptr) options.startModes = GetParam().startModes;
+  PtySession s(options);
+  // The key ended the wait after the introduction, and "look" ran: the
+  // Entrance as entering it showed, and the next prompt.
+  const std::size_t nextPrompt = kFirstPromptRow + 5;
+  ASSERT_TRUE(s.waitUntil([&] { return atPrompt(s, nextPrompt); })) << s.dump();
+  const Rows& entered = walkthrough().rows;
+  Rows expected = slice(entered, 0, kFirstPromptRow);
+  expected.push_back("? look");
+  for (std::size_t r = 11; r < kFirstPromptRow; ++r) expected.push_back(entered[r]);
+  EXPECT_TRUE(sameRows(expected, s.history(static_cast<int>(nextPrompt)))) << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TypeAhead,
+                         testing::Values(TypeAheadCase{"RawTerminal",
+                                                       [](termios& t) {
+                                                         t.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+                                                         t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+                                                       }},
+                                         // As a shell leaves it: Enter arrives as a line feed.
+                                         TypeAheadCase{"LineEditingTerminal", nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Idle, AtThePromptTheProgramNeitherUsesTheProcessorNorWakesUp) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  const auto time = s.cpuTime();
+  const long long wakeups = s.wakeups();
+  s.watchFor(1s);
+  EXPECT_LT(s.cpuTime() - time, 20ms);
+  // A wait with a timeout, however cheap, would wake it again and again.
+  EXPECT_LT(s.wakeups() - wakeups, 3);
+}
+
+struct FailureCase {
+  const char* name;
+  // The string store that fails, counted from 1.
+  int failingStore;
+  bool typeACommand;
+  int reportRow;
+  int place;
+};
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class FailureReport : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailureReport, NamesTheStepOnTheNextRowAndEndsWithStatusOne) {
+  const FailureCase c = GetParam();
+  SessionOptions options = game();
+  options.program = HOSTAGE_FAILING_STORE_PROGRAM;
+  options.environment["HOSTAGE_FAIL_AT_STORE"] = std::to_string(c.failingStore);
+  PtySession s(options);
+  if (c.typeACommand) {
+    // The wait after the introduction stores twice: once finding no key,
+    // once taking the key.
+    ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+    s.send("look\r");
+  }
+  ASSERT_EQ(s.waitExit(), ProcessEnd::exitedWith(1)) << s.dump();
+  const std::string report = "Error 14  at pgm-ctr: " + std::to_string(c.place) + " ";
+  EXPECT_EQ(s.row(c.reportRow), report.substr(0, report.size() - 1)) << s.dump();
+  EXPECT_EQ(s.row(c.reportRow - 1), "") << s.dump();
+  EXPECT_EQ(s.cursor(), (Position{c.reportRow, static_cast<int>(report.size())}));
+  expectBlankFrom(s, c.reportRow + 1);
+  expectHandedBack(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FailureReport,
+                         testing::Values(
+                             // The print position waits on row 8, below the introduction.
+                             FailureCase{"IntroductionWait", 1, false, 9, 10},
+                             // The command was taken on row 15 and the print position moved to row 16.
+                             FailureCase{"EntrancePrompt", 3, true, kFirstPromptRow + 2, 112}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hostage::e2e
