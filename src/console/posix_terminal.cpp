@@ -260,6 +260,8 @@ InputEvent PosixTerminal::read(std::span<char> buffer, std::optional<std::chrono
       }
       continue;
     }
+    // A signal that came with the key is seen before the key is taken.
+    if (pendingTerminate != 0 || pendingSuspend != 0 || pendingResume != 0 || pendingResize != 0) continue;
     if (fds[0].revents == 0) continue;
     const ssize_t count = ::read(input_, buffer.data(), buffer.size());
     if (count > 0) {
