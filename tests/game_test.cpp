@@ -32,20 +32,7 @@ using Rows = std::vector<std::string>;
 
 // A text as a transcript row shows it: UTF-8, trailing blanks dropped.
 std::string row(std::string_view cp866Text) {
-  std::string out;
-  for (const char byte : cp866Text) {
-    const char32_t c = cp866::toUnicode(static_cast<std::uint8_t>(byte));
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  std::string out = testing::utf8(cp866Text);
   out.erase(out.find_last_not_of(' ') + 1);
   return out;
 }

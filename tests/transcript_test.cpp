@@ -142,24 +142,6 @@ TEST_P(Transcript, ShowsTheExpectedRows) {
 INSTANTIATE_TEST_SUITE_P(Scenarios, Transcript, ::testing::ValuesIn(kScenarios),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
-std::string toUtf8(std::string_view cp866Text) {
-  std::string out;
-  for (const char byte : cp866Text) {
-    const char32_t c = cp866::toUnicode(static_cast<std::uint8_t>(byte));
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 // So that no text goes unchecked by a replay. A row shows a text without
 // its trailing blanks.
 TEST(Transcript, EveryGameTextIsShownInSomeScenario) {
@@ -169,7 +151,7 @@ TEST(Transcript, EveryGameTextIsShownInSomeScenario) {
     shown.insert(shown.end(), rows.begin(), rows.end());
   }
   for (const std::string_view text : texts::kAllTexts) {
-    std::string row = toUtf8(text);
+    std::string row = testing::utf8(text);
     row.erase(row.find_last_not_of(' ') + 1);
     EXPECT_NE(std::find(shown.begin(), shown.end(), row), shown.end()) << "no scenario shows [" << row << "]";
   }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "console/glyphs.hpp"
+
 namespace hostage::testing {
 
 ScriptedTerminal::ScriptedTerminal(std::string keys, TerminalSetup setup)
@@ -79,6 +81,13 @@ std::vector<std::string> ScriptedTerminal::lines() const {
     start = end + 1;
   }
   return result;
+}
+
+std::string utf8(std::string_view cp866) {
+  static const Glyphs glyphs = Glyphs::utf8();
+  std::string out;
+  for (const char byte : cp866) glyphs.append(out, static_cast<std::uint8_t>(byte));
+  return out;
 }
 
 }  // namespace hostage::testing

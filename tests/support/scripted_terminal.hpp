@@ -51,4 +51,7 @@ class ScriptedTerminal : public Terminal {
   bool closed_ = false;
 };
 
+// A CP866 text as the plain transcript shows it: in UTF-8.
+std::string utf8(std::string_view cp866);
+
 }  // namespace hostage::testing
