@@ -135,6 +135,9 @@ void Console::awaitKey() {
 
 std::optional<KeyPress> Console::peekKey() {
   if (hold_) return hold_;
+  // Typed-ahead keys are answered without a wait in between: let the
+  // replies out as they pile up, not all at the end.
+  if (out_.size() >= kFlushThreshold) writeOut();
   if (queue_.empty()) fill(Wait::None);
   if (queue_.empty()) return std::nullopt;
   hold_ = queue_.front();
@@ -150,7 +153,6 @@ KeyPress Console::waitKey() {
 }
 
 void Console::fill(Wait wait) {
-  if (out_.size() >= kFlushThreshold) flush();
   bool triedWithoutWaiting = false;
   while (queue_.empty()) {
     if (inputEnded_) {
@@ -223,6 +225,10 @@ void Console::handle(const InputEvent& event, std::span<const char> bytes) {
 
 void Console::flush() {
   view_->beforeWait();
+  writeOut();
+}
+
+void Console::writeOut() {
   if (out_.empty()) return;
   terminal_.write(out_);
   out_.clear();
@@ -243,8 +249,7 @@ void Console::reportFailure(std::uint16_t error, std::uint32_t place) {
 
 void Console::finish(int status, bool showRest) {
   view_->handBack(showRest);
-  if (!out_.empty()) terminal_.write(out_);
-  out_.clear();
+  writeOut();
   terminal_.close();
   throw ProgramEnd{status};
 }

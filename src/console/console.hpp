@@ -73,7 +73,9 @@ class Console {
   // Takes bytes from the terminal into the decoder; with Wait::ForKey it
   // blocks until at least one key is decoded.
   void fill(Wait wait);
+  // Everything owed before a wait for a key, then writeOut().
   void flush();
+  void writeOut();
   void editLine();
   void setCursorVisible(bool visible);
   // Hands the screen and the keyboard back and ends the run.
