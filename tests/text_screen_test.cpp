@@ -132,5 +132,31 @@ TEST(TextScreen, HighBytesAreStoredAsTheyAre) {
   EXPECT_EQ(screen.cell(0, 3).attribute, 0x07);
 }
 
+// Records what the screen tells its observer, as text.
+struct Recorder final : ScreenObserver {
+  std::string events;
+  void cellsWritten(int row, int column, int count) override {
+    events += "w" + std::to_string(row) + "," + std::to_string(column) + "+" + std::to_string(count) + " ";
+  }
+  void lineAdvancing(int row) override { events += "a" + std::to_string(row) + " "; }
+  void scrolling() override { events += "s "; }
+  void cleared() override { events += "c "; }
+};
+
+TEST(TextScreen, WriteTextTellsRunsOfCellsUpToTheRowEnd) {
+  TextScreen screen;
+  Recorder recorder;
+  screen.setObserver(&recorder);
+  screen.clear();
+  goTo(screen, 23, 70);
+  recorder.events.clear();
+  screen.writeText("0123456789ab\rcd\x1d\x1d\x1dz");
+  EXPECT_EQ(recorder.events, "w23,70+10 a23 s w23,0+2 a23 s w23,0+2 w22,79+1 a22 ");
+  EXPECT_EQ(rowText(screen, 21), std::string(70, 'x') + "0123456789");
+  EXPECT_EQ(rowText(screen, 22), "ab" + std::string(77, ' ') + "z");
+  EXPECT_EQ(screen.cursorRow(), 23);
+  EXPECT_EQ(screen.cursorColumn(), 0);
+}
+
 }  // namespace
 }  // namespace hostage

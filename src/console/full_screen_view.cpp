@@ -22,15 +22,26 @@ std::string FullScreenView::scrollRegionFor(int rows) {
 
 bool FullScreenView::fits() const { return rows_ >= TextScreen::kWindowRows && columns_ >= TextScreen::kWidth; }
 
-void FullScreenView::cellWritten(int row, int column) {
+void FullScreenView::cellsWritten(int row, int column, int count) {
   if (!fits()) {
     stale_ = true;
     return;
   }
   moveTo(row, column);
-  glyphs_.append(out_, screen_.cell(row, column).character);
+  appendCells(row, column, column + count);
   // Without autowrap the cursor stays in the terminal's last column.
-  cursorColumn_ = std::min(column + 1, columns_ - 1);
+  cursorColumn_ = std::min(column + count, columns_ - 1);
+}
+
+void FullScreenView::appendCells(int row, int fromColumn, int toColumn) {
+  // Room for a whole slot per cell first, so the loop is plain copying.
+  const std::size_t start = out_.size();
+  out_.resize(start + static_cast<std::size_t>(toColumn - fromColumn) * Glyphs::kSlot);
+  char* next = out_.data() + start;
+  for (int column = fromColumn; column < toColumn; ++column) {
+    next += glyphs_.copySlot(screen_.cell(row, column).character, next);
+  }
+  out_.resize(static_cast<std::size_t>(next - out_.data()));
 }
 
 void FullScreenView::scrolling() {
@@ -121,7 +132,7 @@ void FullScreenView::redraw() {
     while (end > 0 && screen_.cell(row, end - 1).character == TextScreen::kBlank) --end;
     if (end == 0) continue;
     moveTo(row, 0);
-    for (int column = 0; column < end; ++column) glyphs_.append(out_, screen_.cell(row, column).character);
+    appendCells(row, 0, end);
     cursorColumn_ = std::min(end, visibleColumns - 1);
   }
   stale_ = false;

@@ -26,7 +26,7 @@ class FullScreenView final : public ScreenView {
   // The scroll region that keeps rows below the text window still.
   static std::string scrollRegionFor(int rows);
 
-  void cellWritten(int row, int column) override;
+  void cellsWritten(int row, int column, int count) override;
   void lineAdvancing(int) override {}
   void scrolling() override;
   void cleared() override;
@@ -43,6 +43,7 @@ class FullScreenView final : public ScreenView {
   // On a smaller terminal what fits is drawn again before each wait.
   bool fits() const;
   void moveTo(int row, int column);
+  void appendCells(int row, int fromColumn, int toColumn);
   void moveCursorToPrintPosition();
 
   const TextScreen& screen_;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@ namespace hostage {
 
 class Glyphs {
  public:
+  // Each glyph is kept in a slot of this many bytes, so that copying one is
+  // a single fixed-size move (its length says how many of them count).
+  static constexpr std::size_t kSlot = 4;
+
   // For the locale's codeset as nl_langinfo(CODESET) names it.
   static Glyphs forCodeset(std::string_view codeset);
   static Glyphs utf8();
@@ -21,6 +26,12 @@ class Glyphs {
     return {bytes_[cp866].data(), length_[cp866]};
   }
   void append(std::string& out, std::uint8_t cp866) const { out.append(of(cp866)); }
+  // Copies the whole slot to `to`, which must have kSlot bytes of room;
+  // returns how many of them are the glyph.
+  std::size_t copySlot(std::uint8_t cp866, char* to) const {
+    std::memcpy(to, bytes_[cp866].data(), kSlot);
+    return length_[cp866];
+  }
 
   // For a single-byte character set: the CP866 code of each input byte from
   // 0x80 up (0 where CP866 has none). Nothing for UTF-8.
@@ -28,7 +39,7 @@ class Glyphs {
   bool isUtf8() const { return !inputHighHalf_.has_value(); }
 
  private:
-  std::array<std::array<char, 4>, 256> bytes_{};
+  std::array<std::array<char, kSlot>, 256> bytes_{};
   std::array<std::uint8_t, 256> length_{};
   std::optional<std::array<std::uint8_t, 128>> inputHighHalf_;
 };

@@ -22,7 +22,7 @@ class PlainView final : public ScreenView {
   // terminal has echoed the line itself.
   PlainView(const TextScreen& screen, const Glyphs& glyphs, std::string& out, bool writeTyped);
 
-  void cellWritten(int, int) override {}
+  void cellsWritten(int, int, int) override {}
   void lineAdvancing(int row) override;
   void scrolling() override;
   void cleared() override;

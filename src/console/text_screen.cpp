@@ -22,12 +22,31 @@ void TextScreen::writeChar(std::uint8_t c) {
     return;
   }
   cells_[cursorRow_][cursorColumn_] = Cell{c, attribute_};
-  if (observer_ != nullptr) observer_->cellWritten(cursorRow_, cursorColumn_);
+  if (observer_ != nullptr) observer_->cellsWritten(cursorRow_, cursorColumn_, 1);
   if (++cursorColumn_ == kWidth) lineAdvance();
 }
 
 void TextScreen::writeText(std::string_view text) {
-  for (const char c : text) writeChar(static_cast<std::uint8_t>(c));
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto first = static_cast<std::uint8_t>(text[at]);
+    if (first == kCarriageReturn || first == kCursorLeft) {
+      writeChar(first);
+      ++at;
+      continue;
+    }
+    // A run of stored characters up to the end of the row, told as one.
+    const int startColumn = cursorColumn_;
+    auto& row = cells_[cursorRow_];
+    while (at < text.size() && cursorColumn_ < kWidth) {
+      const auto c = static_cast<std::uint8_t>(text[at]);
+      if (c == kCarriageReturn || c == kCursorLeft) break;
+      row[cursorColumn_++] = Cell{c, attribute_};
+      ++at;
+    }
+    if (observer_ != nullptr) observer_->cellsWritten(cursorRow_, startColumn, cursorColumn_ - startColumn);
+    if (cursorColumn_ == kWidth) lineAdvance();
+  }
 }
 
 void TextScreen::lineAdvance() {

@@ -20,7 +20,8 @@ struct Cell {
 class ScreenObserver {
  public:
   virtual ~ScreenObserver() = default;
-  virtual void cellWritten(int row, int column) = 0;
+  // `count` cells of `row` from `column` on were written.
+  virtual void cellsWritten(int row, int column, int count) = 0;
   // The print position is about to leave `row` for the next row (or to
   // scroll, when `row` is the window's bottom row).
   virtual void lineAdvancing(int row) = 0;

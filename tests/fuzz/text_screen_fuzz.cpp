@@ -21,9 +21,9 @@ struct Both final : hostage::ScreenObserver {
   hostage::ScreenObserver& a;
   hostage::ScreenObserver& b;
   Both(hostage::ScreenObserver& first, hostage::ScreenObserver& second) : a(first), b(second) {}
-  void cellWritten(int row, int column) override {
-    a.cellWritten(row, column);
-    b.cellWritten(row, column);
+  void cellsWritten(int row, int column, int count) override {
+    a.cellsWritten(row, column, count);
+    b.cellsWritten(row, column, count);
   }
   void lineAdvancing(int row) override {
     a.lineAdvancing(row);
@@ -51,9 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Both both(full, plain);
   screen.setObserver(&both);
   screen.clear();
+  // The same bytes one at a time, to hold writeText's runs against.
+  hostage::TextScreen byteByByte;
+  byteByByte.clear();
   for (std::size_t at = 0; at < size; ++at) {
     const std::uint8_t byte = data[at];
-    if (byte == 0x0C) {  // form feed stands for a clear of the screen
+    if (byte != 0x0C && byte != 0x0E) {
+      std::size_t end = at;
+      while (end < size && data[end] != 0x0C && data[end] != 0x0E) ++end;
+      const std::string_view run(reinterpret_cast<const char*>(data + at), end - at);
+      screen.writeText(run);
+      for (const char c : run) byteByByte.writeChar(static_cast<std::uint8_t>(c));
+      at = end - 1;
+      check(screen.cursorRow() == byteByByte.cursorRow() && screen.cursorColumn() == byteByByte.cursorColumn());
+    } else if (byte == 0x0C) {  // form feed stands for a clear of the screen
+      byteByByte.clear();
       screen.clear();
       for (int column = 0; column < hostage::TextScreen::kWidth; ++column) check(screen.cell(24, column).character == ' ');
     } else if (byte == 0x0E) {
@@ -61,11 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       full.cursorVisibilityChanged();
       full.beforeWait();
       plain.beforeWait();
-    } else {
-      screen.writeChar(byte);
     }
     check(screen.cursorRow() >= 0 && screen.cursorRow() < hostage::TextScreen::kWindowRows);
     check(screen.cursorColumn() >= 0 && screen.cursorColumn() < hostage::TextScreen::kWidth);
+  }
+  for (int row = 0; row < hostage::TextScreen::kHeight; ++row) {
+    for (int column = 0; column < hostage::TextScreen::kWidth; ++column) {
+      check(screen.cell(row, column) == byteByByte.cell(row, column));
+    }
   }
   full.handBack(true);
   plain.handBack(true);
