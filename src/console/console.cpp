@@ -153,7 +153,9 @@ KeyPress Console::waitKey() {
 }
 
 void Console::fill(Wait wait) {
-  bool triedWithoutWaiting = false;
+  // A look without waiting comes first only when the last read may have left
+  // keys behind; otherwise the output goes out at once, for a quick echo.
+  bool triedWithoutWaiting = !moreMayBeWaiting_;
   while (queue_.empty()) {
     if (inputEnded_) {
       if (wait == Wait::None) return;
@@ -179,6 +181,7 @@ void Console::fill(Wait wait) {
     // One byte never yields more than two keys.
     const std::size_t room = std::min(buffer.size(), queue_.room() / 2);
     const InputEvent event = terminal_.read(std::span(buffer.data(), room), timeout);
+    moreMayBeWaiting_ = event.kind == InputEvent::Kind::Bytes && event.count == room;
     handle(event, std::span<const char>(buffer.data(), event.kind == InputEvent::Kind::Bytes ? event.count : 0));
 
     // Waited out, or found out at a later look: the rest of the sequence is
