@@ -305,6 +305,26 @@ PtySession::~PtySession() {
 
 void PtySession::send(std::string_view bytes) { writeAll(master_, bytes); }
 
+void PtySession::paste(std::string_view bytes) {
+  // The deadline moves with every byte taken: only a program that stops
+  // reading fails the paste, not a long one.
+  auto deadline = Clock::now() + kTimeout;
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      deadline = Clock::now() + kTimeout;
+      continue;
+    }
+    if (written < 0 && errno != EAGAIN && errno != EINTR) fail("write to the terminal");
+    if (ended()) throw std::runtime_error("the program ended before the paste was typed");
+    if (Clock::now() >= deadline) throw std::runtime_error("the program stopped taking keys");
+    pollfd ready{master_, POLLIN | POLLOUT, 0};
+    if (poll(&ready, 1, 20) < 0 && errno != EINTR) fail("poll");
+    pump(0ms);
+  }
+}
+
 void PtySession::writeToScreen(std::string_view bytes) { writeAll(slave_, bytes); }
 
 void PtySession::noteEnd(int status) {
@@ -481,6 +501,10 @@ std::optional<bool> PtySession::privateMode(int mode) const {
 
 void PtySession::resize(int rows, int columns) {
   sync();
+  resizeNow(rows, columns);
+}
+
+void PtySession::resizeNow(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;
   vterm_set_size(vterm_, rows, columns);

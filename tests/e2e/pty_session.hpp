@@ -78,6 +78,10 @@ class PtySession {
 
   // Types bytes on the terminal's keyboard.
   void send(std::string_view bytes);
+  // Types bytes as fast as the terminal takes them, taking in the program's
+  // output meanwhile: a paste larger than the terminal's buffers cannot stall
+  // on a program that is itself waiting for its output to be read.
+  void paste(std::string_view bytes);
   // Writes to the terminal's screen as another program on it would, a shell
   // say, while this one is stopped.
   void writeToScreen(std::string_view bytes);
@@ -115,6 +119,10 @@ class PtySession {
 
   // A new window size: the program is told by SIGWINCH.
   void resize(int rows, int columns);
+  // The same without first taking in the output written for the old size,
+  // as when a window is dragged while the program prints: what the screen
+  // shows is sure again only once the program has drawn it anew.
+  void resizeNow(int rows, int columns);
   void signal(int signal);
   // Hangs up the terminal, as closing a terminal window does.
   void closeMaster();
