@@ -257,6 +257,10 @@ std::vector<SequenceCase> swallowedCases() {
       {"lead interrupted by a lead", "\xd0\xd0\x96", {ch(0x86)}},
       {"Alt with a stray byte", "\x1b\x80" "a", {ch('a')}},
       {"Alt with a broken character", "\x1b\xd0" "a", {ch('a')}},
+      {"window title ended by BEL", "\x1b]0;a title\x07" "a", {ch('a')}},
+      {"window title ended by ESC \\", "\x1b]2;Ж title\x1b\\" "a", {ch('a')}},
+      {"window title cut by a sequence", "\x1b]0;ti\x1b[A", {noChar(keys::kUp)}},
+      {"window title cut by Enter", "\x1b]0;ti\r", {kEnter}},
   };
 }
 
@@ -309,6 +313,8 @@ TEST(KeyDecoder, WaitTellsEscAndAltKeysFromSequences) {
       {"Esc, the wait, Enter", {"\x1b", "", "\r"}, {kEsc, kEnter}},
       {"Esc [ alone is Alt-[", {"\x1b[", "", "A"}, {noChar(26), ch('A')}},
       {"Esc O alone is Alt-O", {"\x1bO", ""}, {noChar(24)}},
+      {"Esc ] alone is Alt-]", {"\x1b]", "", "a"}, {noChar(27), ch('a')}},
+      {"unfinished window title is dropped", {"\x1b]0;ti", "", "a"}, {ch('a')}},
       {"unfinished sequence is dropped", {"\x1b[1;", "", "A"}, {ch('A')}},
       {"unfinished Linux console key is dropped", {"\x1b[[", ""}, {}},
       {"unfinished character is dropped", {"\xd0", "", "\x96" "a"}, {ch('a')}},

@@ -12,6 +12,10 @@ constexpr std::uint8_t kEscByte = 0x1B;
 constexpr std::uint8_t kDeleteByte = 0x7F;
 constexpr std::uint8_t kCsi = '[';
 constexpr std::uint8_t kSs3 = 'O';
+// ESC ] opens a string (a window title, say) that ends with BEL or ESC \.
+constexpr std::uint8_t kOsc = ']';
+constexpr std::uint8_t kBell = 0x07;
+constexpr std::uint8_t kStringTerminator = '\\';
 
 // ---------------------------------------------------------------------------
 // Alt with a character key: the PC scan code the key gives with Alt held.
@@ -292,7 +296,7 @@ void KeyDecoder::feed(std::string_view bytes, KeySink& out) {
 void KeyDecoder::expire(KeySink& out) {
   if (length_ == 1 && kept_[0] == kEscByte) {
     out.push({keys::kEsc, 0});
-  } else if (length_ == 2 && kept_[0] == kEscByte && (kept_[1] == kCsi || kept_[1] == kSs3)) {
+  } else if (length_ == 2 && kept_[0] == kEscByte && (kept_[1] == kCsi || kept_[1] == kSs3 || kept_[1] == kOsc)) {
     out.push({0, kAltCodes[kept_[1]]});
   }
   drop();
@@ -315,6 +319,8 @@ void KeyDecoder::decodeByte(std::uint8_t byte, KeySink& out) {
     continueEscape(byte, out);
   } else if (kept_[1] == kCsi || kept_[1] == kSs3) {
     continueSequence(byte, out);
+  } else if (kept_[1] == kOsc) {
+    continueString(byte, out);
   } else {
     continueCharacter(byte, 1, out);
   }
@@ -339,7 +345,7 @@ void KeyDecoder::decodeFresh(std::uint8_t byte, KeySink& out) {
 void KeyDecoder::continueEscape(std::uint8_t byte, KeySink& out) {
   if (byte == kEscByte) {
     out.push({keys::kEsc, 0});  // the second Esc starts afresh
-  } else if (byte == kCsi || byte == kSs3) {
+  } else if (byte == kCsi || byte == kSs3 || byte == kOsc) {
     keep(byte);
   } else if (byte == 0 || isErase(byte)) {
     // Alt goes with printable and control bytes only: this is Esc, then the key.
@@ -383,6 +389,31 @@ void KeyDecoder::continueSequence(std::uint8_t byte, KeySink& out) {
   drop();
 }
 
+void KeyDecoder::continueString(std::uint8_t byte, KeySink& out) {
+  if (escapeInString_) {
+    escapeInString_ = false;
+    if (byte == kStringTerminator) {
+      drop();
+      return;
+    }
+    // Not the end of the string but the start of another sequence.
+    drop();
+    keep(kEscByte);
+    decodeByte(byte, out);
+    return;
+  }
+  if (byte == kBell) {
+    drop();
+  } else if (byte == kEscByte) {
+    escapeInString_ = true;
+  } else if (byte < 0x20 || byte == kDeleteByte) {
+    drop();
+    decodeFresh(byte, out);
+  } else if (length_ == 2) {
+    keep(byte);  // one byte of it is enough to know it is no lone ESC ]
+  }
+}
+
 bool KeyDecoder::isFinalByte(std::uint8_t byte) const {
   if (kept_[1] == kCsi && length_ == 2 && byte == '[') return false;  // the Linux console's ESC [ [
   if (byte == '$') {
@@ -424,6 +455,7 @@ void KeyDecoder::keep(std::uint8_t byte) { kept_[length_++] = byte; }
 void KeyDecoder::drop() {
   length_ = 0;
   overflowed_ = false;
+  escapeInString_ = false;
 }
 
 }  // namespace hostage

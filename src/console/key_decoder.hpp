@@ -53,6 +53,7 @@ class KeyDecoder {
   void decodeFresh(std::uint8_t byte, KeySink& out);
   void continueEscape(std::uint8_t byte, KeySink& out);
   void continueSequence(std::uint8_t byte, KeySink& out);
+  void continueString(std::uint8_t byte, KeySink& out);
   // `lead` is where the character starts in kept_: 1 after an Esc (Alt).
   void continueCharacter(std::uint8_t byte, std::size_t lead, KeySink& out);
   bool isFinalByte(std::uint8_t byte) const;
@@ -65,6 +66,8 @@ class KeyDecoder {
   std::size_t length_ = 0;
   // The sequence outgrew kept_: it is swallowed up to its final byte.
   bool overflowed_ = false;
+  // An ESC came inside an ESC ] string: the next byte tells if it ends it.
+  bool escapeInString_ = false;
   bool lastWasCarriageReturn_ = false;
 };
 

@@ -237,6 +237,8 @@ const SequenceCase kBadSequences[] = {
     // An Esc inside starts the next sequence: here Left, which erases.
     {"EscInside", "loo", "\x1b[1;\x1b[D", "ok"},
     {"AltKey", "lo", "\x1bx", "ok"},
+    {"WindowTitle", "lo", "\x1b]0;title\x07", "ok"},
+    {"WindowTitleEndedByEscBackslash", "lo", "\x1b]2;a title\x1b\\", "ok"},
     {"LeadByteWithoutContinuation", "lo", "\xd0", "ok"},
     {"StrayContinuationByte", "lo", "\x80", "ok"},
     {"OverlongTwoBytes", "lo", "\xc0\xaf", "ok"},
