@@ -1,0 +1,56 @@
+// The game on a terminal that cannot be drawn on (TERM=dumb, as in an
+// editor's shell buffer): plain lines, and the terminal left in its own line
+// mode, which echoes and edits each line itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "e2e/pty_session.hpp"
+
+namespace hostage::e2e {
+namespace {
+
+constexpr std::string_view kEntranceLine = "Прихожая. Возле шкафа находится входная дверь (door). На окнах решетки.";
+
+SessionOptions dumbTerminal() {
+  SessionOptions options;
+  options.program = HOSTAGE_PROGRAM;
+  options.environment["TERM"] = "dumb";
+  return options;
+}
+
+bool showsRow(const PtySession& s, std::string_view text) {
+  const std::vector<std::string> rows = s.history(s.rows());
+  return std::find(rows.begin(), rows.end(), text) != rows.end();
+}
+
+TEST(DumbTerminal, PlaysInPlainLinesWithTheTerminalsOwnLineEditing) {
+  PtySession s(dumbTerminal());
+  ASSERT_TRUE(s.waitUntil([&] { return s.output().find("выжить.") != std::string::npos; })) << s.dump();
+  // Left as found: still in line mode with its own echo.
+  EXPECT_EQ(s.modesNow(), s.modesAtStart());
+
+  s.send("\r");
+  ASSERT_TRUE(s.waitUntil([&] { return showsRow(s, "?"); })) << s.dump();
+  // The terminal's own editing: the typo is rubbed out before the game sees the line.
+  s.send("lookk\x7f\r");
+  ASSERT_TRUE(s.waitUntil([&] {
+    return std::count(s.output().begin(), s.output().end(), '?') >= 2 && showsRow(s, "? look");
+  })) << s.dump();
+  s.send("exit\r");
+  ASSERT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
+  s.sync();
+
+  const std::vector<std::string> rows = s.history(s.rows());
+  // Typed once, by the terminal: the game writes no second copy.
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "? look"), 1) << s.dump();
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), std::string(kEntranceLine)), 2) << s.dump();
+  EXPECT_TRUE(showsRow(s, "? exit")) << s.dump();
+  EXPECT_TRUE(showsRow(s, "  И Г Р А   О К О Н Ч Е Н А")) << s.dump();
+  EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << "an escape sequence on a dumb terminal";
+  EXPECT_EQ(s.modesNow(), s.modesAtStart());
+}
+
+}  // namespace
+}  // namespace hostage::e2e
