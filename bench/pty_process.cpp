@@ -1,0 +1,233 @@
+#include "pty_process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace bench {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
+
+int millisecondsUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::max<long long>(left, 0));
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> result;
+  for (std::string& s : strings) result.push_back(s.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+}  // namespace
+
+std::vector<std::string> childEnvironment() {
+  return {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/local/bin:/usr/bin:/bin"};
+}
+
+PtyProcess::PtyProcess(const std::vector<std::string>& argv) {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0) fail("posix_openpt");
+  if (grantpt(master_) != 0 || unlockpt(master_) != 0) fail("grantpt");
+  const char* slaveName = ptsname(master_);
+  if (slaveName == nullptr) fail("ptsname");
+  // Opened here and inherited, so the terminal has a slave side from the
+  // start: the master reads as ended only once the child has closed it.
+  const int slave = open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) fail("open the slave side");
+  const winsize size{.ws_row = 25, .ws_col = 80, .ws_xpixel = 0, .ws_ypixel = 0};
+  if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
+  // The writer and the reader both wait in poll(); neither may block in a
+  // read or a write the other would have to end.
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+
+  // Built before fork(): the child may only make async-signal-safe calls.
+  std::vector<std::string> arguments = argv;
+  std::vector<std::string> environment = childEnvironment();
+  const std::vector<char*> argp = pointers(arguments);
+  const std::vector<char*> envp = pointers(environment);
+
+  pid_ = fork();
+  if (pid_ < 0) fail("fork");
+  if (pid_ == 0) {
+    setsid();
+    if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(126);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    execve(argp[0], argp.data(), envp.data());
+    _exit(127);
+  }
+  close(slave);
+}
+
+PtyProcess::~PtyProcess() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void PtyProcess::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    pollfd ready{master_, POLLOUT, 0};
+    if (poll(&ready, 1, 10'000) <= 0) fail("the terminal takes no input");
+    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    if (written < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (written < 0) fail("write to the terminal");
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+bool PtyProcess::readFor(Clock::duration timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  std::array<char, 65536> buffer;
+  for (;;) {
+    pollfd ready{master_, POLLIN, 0};
+    const int count = poll(&ready, 1, millisecondsUntil(deadline));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) fail("poll");
+    if (count == 0) return true;
+    const ssize_t got = read(master_, buffer.data(), buffer.size());
+    if (got > 0) {
+      output_.append(buffer.data(), static_cast<std::size_t>(got));
+      return true;
+    }
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    // EIO: the slave side is closed and nothing is left to read.
+    return false;
+  }
+}
+
+std::size_t PtyProcess::waitFor(std::string_view needle, std::size_t from, Clock::duration timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  for (;;) {
+    const std::size_t at = output_.find(needle, from);
+    if (at != std::string::npos) return at;
+    if (Clock::now() >= deadline) throw std::runtime_error("timed out waiting for output");
+    if (!readFor(deadline - Clock::now())) throw std::runtime_error("the program ended before the awaited output");
+  }
+}
+
+void PtyProcess::settle(Clock::duration quiet) {
+  for (;;) {
+    const std::size_t before = output_.size();
+    if (!readFor(quiet) || output_.size() == before) return;
+  }
+}
+
+bool PtyProcess::readChunks(const std::function<bool(std::string_view)>& sink, Clock::duration timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  std::array<char, 65536> buffer;
+  for (;;) {
+    pollfd ready{master_, POLLIN, 0};
+    const int count = poll(&ready, 1, millisecondsUntil(deadline));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) fail("poll");
+    if (count == 0) throw std::runtime_error("timed out reading the output");
+    const ssize_t got = read(master_, buffer.data(), buffer.size());
+    if (got > 0) {
+      if (sink(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return true;
+      continue;
+    }
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    return false;
+  }
+}
+
+ProcessEnd PtyProcess::finish(Clock::duration timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  while (readFor(deadline - Clock::now())) {
+    if (Clock::now() >= deadline) throw std::runtime_error("timed out waiting for the program to end");
+  }
+  return reap(deadline - Clock::now());
+}
+
+ProcessEnd PtyProcess::hangUp() {
+  close(master_);
+  master_ = -1;
+  return reap(10s);
+}
+
+ProcessEnd PtyProcess::reap(Clock::duration timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  int status = 0;
+  rusage usage{};
+  for (;;) {
+    const pid_t done = wait4(pid_, &status, WNOHANG, &usage);
+    if (done == pid_) break;
+    if (done < 0 && errno != EINTR) fail("wait4");
+    if (Clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      wait4(pid_, &status, 0, &usage);
+      pid_ = -1;
+      throw std::runtime_error("the program did not end");
+    }
+    usleep(200);
+  }
+  pid_ = -1;
+  ProcessEnd end;
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  end.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  if (WIFEXITED(status)) end.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+  return end;
+}
+
+std::uint64_t PtyProcess::cpuNanoseconds() const {
+  // The first field is the time run on a CPU, in nanoseconds.
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/schedstat");
+  std::uint64_t nanoseconds = 0;
+  if (!(stat >> nanoseconds)) throw std::runtime_error("cannot read /proc/PID/schedstat");
+  return nanoseconds;
+}
+
+long PtyProcess::peakResidentKiB() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  throw std::runtime_error("no VmHWM in /proc/PID/status");
+}
+
+BackgroundWriter::BackgroundWriter(int fd, std::string bytes)
+    : fd_(fd), bytes_(std::move(bytes)), thread_([this](std::stop_token stop) { run(stop); }) {}
+
+bool BackgroundWriter::join() {
+  thread_.join();
+  return complete_;
+}
+
+void BackgroundWriter::run(std::stop_token stop) {
+  std::string_view left = bytes_;
+  while (!left.empty() && !stop.stop_requested()) {
+    pollfd ready{fd_, POLLOUT, 0};
+    const int count = poll(&ready, 1, 100);
+    if (count < 0 && errno != EINTR) return;
+    if (count <= 0) continue;
+    if ((ready.revents & (POLLERR | POLLHUP)) != 0) return;
+    const ssize_t written = write(fd_, left.data(), left.size());
+    if (written < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (written < 0) return;
+    left.remove_prefix(static_cast<std::size_t>(written));
+  }
+  complete_ = left.empty();
+}
+
+}  // namespace bench
