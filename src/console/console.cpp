@@ -15,8 +15,9 @@ using Clock = std::chrono::steady_clock;
 
 // Output waits for the next key wait, but no longer than this many bytes, so
 // a long burst of typed-ahead commands neither holds replies back nor grows
-// the buffer.
-constexpr std::size_t kFlushThreshold = 16 * 1024;
+// the buffer. Well under what a pseudo-terminal holds (about 20 KiB), so a
+// write seldom blocks and the reader always has bytes while the next are made.
+constexpr std::size_t kFlushThreshold = 4 * 1024;
 
 // Escape sequences the console sets up on a full-screen terminal; each has
 // its undo, and the terminal undoes them in reverse order on every way out.
@@ -43,7 +44,7 @@ StringStore& Console::defaultStrings() {
 }
 
 Console::Console(Terminal& terminal, StringStore& strings) : terminal_(terminal), strings_(strings) {
-  out_.reserve(kFlushThreshold * 2);
+  out_.reserve(kFlushThreshold * 4);
 }
 
 Console::~Console() { screen_.setObserver(nullptr); }

@@ -64,7 +64,7 @@ void FullScreenView::cleared() {
 
 void FullScreenView::moveTo(int row, int column) {
   if (cursorRow_ == row && cursorColumn_ == column) return;
-  if (cursorRow_ == row && cursorColumn_ >= 0 && column == 0) {
+  if (cursorRow_ == row && column == 0) {  // from anywhere on the row, even an unknown column
     out_ += '\r';
   } else if (cursorRow_ == row && column == cursorColumn_ - 1) {
     out_ += '\b';
