@@ -23,6 +23,7 @@
 #include "game/game.hpp"
 #include "game/rooms.hpp"
 #include "game/texts.hpp"
+#include "support/played_game.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace hostage {
@@ -57,29 +58,9 @@ std::string keysFor(const std::vector<std::string>& commands) {
   return keys;
 }
 
-struct Played {
-  int status = -1;
-  Rows rows;
-};
+using testing::PlayedGame;
 
-Played play(const std::string& keys, StringStore& strings) {
-  testing::ScriptedTerminal terminal(keys);
-  Console console(terminal, strings);
-  console.initConsole();
-  Played run;
-  try {
-    runGame(console);
-  } catch (const ProgramEnd& end) {
-    run.status = end.status;
-  }
-  run.rows = terminal.lines();
-  return run;
-}
-
-Played play(const std::vector<std::string>& commands) {
-  StringStore heap;
-  return play(keysFor(commands), heap);
-}
+PlayedGame play(const std::vector<std::string>& commands) { return testing::playGame(keysFor(commands)); }
 
 bool isPrompt(const std::string& shown) { return shown.starts_with("?"); }
 
@@ -221,7 +202,7 @@ TEST_P(RoomTable, EveryEntryIsReachedAndLeadsWhereItShould) {
     commands.push_back(entry.command);
     const bool ends = entry.command == "exit";
     if (!ends) commands.push_back("exit");
-    const Played run = play(commands);
+    const PlayedGame run = play(commands);
 
     Rows expected = entry.reply;
     // The blank line of the prompt that follows.
@@ -261,7 +242,7 @@ TEST_P(RoomTable, IgnoresWhatItDoesNotList) {
   std::vector<std::string> commands = room.way;
   commands.insert(commands.end(), unknown.begin(), unknown.end());
   commands.push_back("exit");
-  const Played run = play(commands);
+  const PlayedGame run = play(commands);
   for (std::size_t i = 0; i < unknown.size(); ++i) {
     EXPECT_EQ(replyTo(run.rows, room.way.size() + i), Rows{""}) << room.name << ": [" << unknown[i] << "]";
   }
@@ -310,7 +291,7 @@ TEST(FailureReport, NamesTheStepThatWasReadingTheKeyboard) {
   for (const PlaceCase& test : cases) {
     FailingStore store(test.failingString);
     // The line after the commands is there to be read when storage runs out.
-    const Played run = play(keysFor(test.commands) + "exit\n", store);
+    const PlayedGame run = testing::playGame(keysFor(test.commands) + "exit\n", store);
     ASSERT_FALSE(run.rows.empty()) << test.step;
     EXPECT_THAT(run.rows.back(), ::testing::EndsWith(" " + std::to_string(test.place))) << test.step;
   }

@@ -17,6 +17,7 @@
 #include "game/build_settings.hpp"
 #include "game/game.hpp"
 #include "game/texts.hpp"
+#include "support/played_game.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace hostage {
@@ -54,25 +55,6 @@ std::vector<std::string> expectedRows(const std::string& scenario) {
     rows.push_back(row);
   }
   return rows;
-}
-
-struct Played {
-  int status = -1;
-  std::vector<std::string> rows;
-};
-
-Played play(const std::string& keys) {
-  testing::ScriptedTerminal terminal(keys);
-  Console console(terminal);
-  console.initConsole();
-  Played run;
-  try {
-    runGame(console);
-  } catch (const ProgramEnd& end) {
-    run.status = end.status;
-  }
-  run.rows = terminal.lines();
-  return run;
 }
 
 // The rows that differ, with a little context: "-" expected, "+" shown.
@@ -129,7 +111,7 @@ std::string diff(const std::vector<std::string>& expected, const std::vector<std
 class Transcript : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Transcript, ShowsTheExpectedRows) {
-  const Played run = play(readFile(GetParam() + ".keys"));
+  const testing::PlayedGame run = testing::playGame(readFile(GetParam() + ".keys"));
   const std::vector<std::string> expected = expectedRows(GetParam());
   EXPECT_EQ(run.status, 0);
   if (run.rows != expected) {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
 
 namespace hostage::e2e {
@@ -25,16 +26,9 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-constexpr int kModelRows = 25;
-constexpr int kModelColumns = 80;
-constexpr int kBottomRow = 23;
-// Shown before the first key: the title, a blank, five rows of
-// introduction, a blank.
-constexpr std::size_t kOpeningRows = 8;
-// Where the Entrance's description begins (with its blank row) and where its
-// first prompt is, counted from the first row the terminal showed.
+// Where the Entrance's description begins (with its blank row), counted
+// from the first row the terminal showed.
 constexpr std::size_t kEntranceRow = 11;
-constexpr int kFirstPromptRow = 15;
 
 Rows readRows(const std::string& name) {
   const std::filesystem::path path = std::filesystem::path(HOSTAGE_TEST_DATA) / name;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
 
 namespace hostage::e2e {
@@ -19,15 +20,6 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-// The text window's rows; the model's 25th row below them is always blank.
-constexpr int kWindowRows = 24;
-constexpr int kModelRows = 25;
-constexpr int kModelColumns = 80;
-// Shown before the first key: the title, a blank, five rows of
-// introduction, a blank.
-constexpr std::size_t kOpeningRows = 8;
-// The Entrance's first prompt on a fresh screen, in every transcript.
-constexpr int kFirstPromptRow = 15;
 const Position kFirstPromptCursor{kFirstPromptRow, 2};
 
 const std::string kTitleRow = std::string(26, ' ') + "З А Л О Ж Н И К  Н А  Д Н Е";
