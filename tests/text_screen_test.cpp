@@ -136,9 +136,19 @@ TEST(TextScreen, HighBytesAreStoredAsTheyAre) {
 struct Recorder final : ScreenObserver {
   std::string events;
   void cellsWritten(int row, int column, int count) override {
-    events += "w" + std::to_string(row) + "," + std::to_string(column) + "+" + std::to_string(count) + " ";
+    events += 'w';
+    events += std::to_string(row);
+    events += ',';
+    events += std::to_string(column);
+    events += '+';
+    events += std::to_string(count);
+    events += ' ';
   }
-  void lineAdvancing(int row) override { events += "a" + std::to_string(row) + " "; }
+  void lineAdvancing(int row) override {
+    events += 'a';
+    events += std::to_string(row);
+    events += ' ';
+  }
   void scrolling() override { events += "s "; }
   void cleared() override { events += "c "; }
 };
