@@ -36,7 +36,6 @@ class Glyphs {
   // For a single-byte character set: the CP866 code of each input byte from
   // 0x80 up (0 where CP866 has none). Nothing for UTF-8.
   const std::optional<std::array<std::uint8_t, 128>>& inputHighHalf() const { return inputHighHalf_; }
-  bool isUtf8() const { return !inputHighHalf_.has_value(); }
 
  private:
   std::array<std::array<char, kSlot>, 256> bytes_{};
