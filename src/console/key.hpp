@@ -54,7 +54,6 @@ class KeyQueue final : public KeySink {
     ++size_;
   }
   bool empty() const { return size_ == 0; }
-  std::size_t size() const { return size_; }
   std::size_t room() const { return kCapacity - size_; }
   const KeyPress& front() const { return keys_[head_]; }
   void pop() {
