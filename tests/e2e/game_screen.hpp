@@ -1,9 +1,17 @@
 // What the game's screen looks like, as the end-to-end tests expect it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_session.hpp"
 
 namespace hostage::e2e {
+
+using Rows = std::vector<std::string>;
 
 // The text window's rows; the model's 25th row below them is always blank.
 inline constexpr int kWindowRows = 24;
@@ -15,5 +23,18 @@ inline constexpr int kModelColumns = 80;
 inline constexpr std::size_t kOpeningRows = 8;
 // The Entrance's first prompt on a fresh screen, in every transcript.
 inline constexpr int kFirstPromptRow = 15;
+
+// A file of tests/data, one row a line, the configured contact address in
+// place of its placeholder.
+Rows readFixture(const std::string& name);
+// Every row of the winning walkthrough.
+const Rows& walkthroughRows();
+Rows slice(const Rows& rows, std::size_t from, std::size_t to);
+// The first row that differs, rather than two long lists.
+testing::AssertionResult sameRows(const Rows& expected, const Rows& shown);
+// The game in a terminal of this size.
+SessionOptions game(int rows = kModelRows, int columns = kModelColumns);
+// Until the title and the introduction are on the screen.
+void waitForOpening(PtySession& s);
 
 }  // namespace hostage::e2e

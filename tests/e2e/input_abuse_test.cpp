@@ -8,12 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,34 +21,14 @@
 namespace hostage::e2e {
 namespace {
 
-using Rows = std::vector<std::string>;
-
 // Where the Entrance's description begins (with its blank row), counted
 // from the first row the terminal showed.
 constexpr std::size_t kEntranceRow = 11;
 
-Rows readRows(const std::string& name) {
-  const std::filesystem::path path = std::filesystem::path(HOSTAGE_TEST_DATA) / name;
-  std::ifstream file(path);
-  if (!file) throw std::runtime_error("cannot read " + path.string());
-  Rows rows;
-  for (std::string row; std::getline(file, row);) rows.push_back(row);
-  return rows;
-}
-
-const Rows& walkthrough() {
-  static const Rows rows = readRows("walkthrough.expected");
-  return rows;
-}
-
-Rows slice(const Rows& rows, std::size_t from, std::size_t to) {
-  return Rows(rows.begin() + static_cast<std::ptrdiff_t>(from), rows.begin() + static_cast<std::ptrdiff_t>(to));
-}
-
 // What "help" prints below its echo, up to the next prompt.
 const Rows& helpAnswer() {
   static const Rows rows = [] {
-    const Rows transcript = readRows("help_and_inventory.expected");
+    const Rows transcript = readFixture("help_and_inventory.expected");
     const auto echo = std::find(transcript.begin(), transcript.end(), "? help");
     const auto next =
         std::find_if(echo + 1, transcript.end(), [](const std::string& r) { return r.starts_with("? "); });
@@ -63,34 +40,12 @@ const Rows& helpAnswer() {
 // "look" at the Entrance: its echo, then the description as on entering.
 Rows lookAnswer() {
   Rows rows = {"? look"};
-  for (std::size_t r = kEntranceRow; r < kFirstPromptRow; ++r) rows.push_back(walkthrough()[r]);
+  for (std::size_t r = kEntranceRow; r < kFirstPromptRow; ++r) rows.push_back(walkthroughRows()[r]);
   return rows;
-}
-
-// The first row that differs, rather than two long lists.
-testing::AssertionResult sameRows(const Rows& expected, const Rows& shown) {
-  for (std::size_t i = 0; i < std::min(expected.size(), shown.size()); ++i) {
-    if (expected[i] != shown[i]) {
-      return testing::AssertionFailure() << "row " << i << " differs:\n  expected |" << expected[i] << "|\n  shown    |"
-                                         << shown[i] << "|";
-    }
-  }
-  if (expected.size() != shown.size()) {
-    return testing::AssertionFailure() << expected.size() << " rows expected, " << shown.size() << " shown";
-  }
-  return testing::AssertionSuccess();
 }
 
 bool isPrintableAscii(const std::string& row) {
   return std::all_of(row.begin(), row.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
-}
-
-SessionOptions game() {
-  SessionOptions options;
-  options.program = HOSTAGE_PROGRAM;
-  options.rows = kModelRows;
-  options.columns = kModelColumns;
-  return options;
 }
 
 // Waiting for a command, and the rows just above the prompt are `above`.
@@ -102,15 +57,10 @@ bool atPromptBelow(const PtySession& s, const Rows& above) {
          std::equal(above.begin(), above.end(), shown.end() - static_cast<std::ptrdiff_t>(above.size()));
 }
 
-void waitForOpening(PtySession& s) {
-  const Rows opening = slice(walkthrough(), 0, kOpeningRows);
-  ASSERT_TRUE(s.waitUntil([&] { return s.history(kOpeningRows) == opening; })) << s.dump();
-}
-
 void enterTheFlat(PtySession& s) {
   ASSERT_NO_FATAL_FAILURE(waitForOpening(s));
   s.send("\r");
-  const Rows entered = slice(walkthrough(), 0, kFirstPromptRow);
+  const Rows entered = slice(walkthroughRows(), 0, kFirstPromptRow);
   ASSERT_TRUE(s.waitUntil([&] { return atPromptBelow(s, entered) && s.cursor().row == kFirstPromptRow; })) << s.dump();
 }
 
@@ -173,7 +123,7 @@ TEST_P(RandomPaste, TypesOnlyPrintableAsciiAndLeavesTheGameAnswering) {
   const int row = s.cursor().row;
   const Rows shown = s.history(row + 1);
   ASSERT_GT(shown.size(), static_cast<std::size_t>(kFirstPromptRow));
-  EXPECT_TRUE(sameRows(slice(walkthrough(), 0, kFirstPromptRow), slice(shown, 0, kFirstPromptRow)));
+  EXPECT_TRUE(sameRows(slice(walkthroughRows(), 0, kFirstPromptRow), slice(shown, 0, kFirstPromptRow)));
   for (std::size_t r = kFirstPromptRow; r < shown.size(); ++r) {
     EXPECT_TRUE(isPrintableAscii(shown[r])) << "row " << r << " |" << shown[r] << "|";
   }
@@ -403,7 +353,7 @@ TEST(KeyBurst, LosesAndReordersNoKeyOfTwoThousandEditedCommands) {
 
   // Nothing was resized, so the scrollback holds every row: each command ran
   // exactly as typed, in order, and "look" last.
-  Rows expected = slice(walkthrough(), 0, kFirstPromptRow);
+  Rows expected = slice(walkthroughRows(), 0, kFirstPromptRow);
   expected.insert(expected.end(), burst.echoes.begin(), burst.echoes.end());
   const Rows look = lookAnswer();
   expected.insert(expected.end(), look.begin(), look.end());

@@ -6,9 +6,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,29 +15,11 @@
 namespace hostage::e2e {
 namespace {
 
-using Rows = std::vector<std::string>;
-
 const Position kFirstPromptCursor{kFirstPromptRow, 2};
 
 const std::string kTitleRow = std::string(26, ' ') + "З А Л О Ж Н И К  Н А  Д Н Е";
 
 // The contact address is chosen when the build is configured.
-constexpr std::string_view kContactPlaceholder = "@CONTACT_EMAIL@";
-
-Rows readLines(const std::string& name) {
-  const std::filesystem::path path = std::filesystem::path(HOSTAGE_TEST_DATA) / name;
-  std::ifstream file(path);
-  if (!file) throw std::runtime_error("cannot read " + path.string());
-  Rows lines;
-  for (std::string line; std::getline(file, line);) {
-    if (const auto at = line.find(kContactPlaceholder); at != std::string::npos) {
-      line.replace(at, kContactPlaceholder.size(), HOSTAGE_CONTACT_EMAIL);
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // NAME.keys: one command a line, an empty line being a key that ends a wait
 // without a prompt. NAME.expected: every row the player reads, in order.
 struct Transcript {
@@ -49,31 +28,12 @@ struct Transcript {
 };
 
 Transcript loadTranscript(const std::string& name) {
-  return {readLines(name + ".keys"), readLines(name + ".expected")};
+  return {readFixture(name + ".keys"), readFixture(name + ".expected")};
 }
 
 const Transcript& walkthrough() {
   static const Transcript transcript = loadTranscript("walkthrough");
   return transcript;
-}
-
-Rows slice(const Rows& rows, std::size_t from, std::size_t to) {
-  return Rows(rows.begin() + static_cast<std::ptrdiff_t>(from), rows.begin() + static_cast<std::ptrdiff_t>(to));
-}
-
-// The first row that differs, rather than two long lists.
-testing::AssertionResult sameRows(const Rows& expected, const Rows& shown) {
-  const std::size_t common = std::min(expected.size(), shown.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    if (expected[i] != shown[i]) {
-      return testing::AssertionFailure() << "row " << i << " differs:\n  expected |" << expected[i] << "|\n  shown    |"
-                                         << shown[i] << "|";
-    }
-  }
-  if (expected.size() != shown.size()) {
-    return testing::AssertionFailure() << expected.size() << " rows expected, " << shown.size() << " shown";
-  }
-  return testing::AssertionSuccess();
 }
 
 // The first `columns` characters of a UTF-8 row, blanks at the end dropped.
@@ -86,14 +46,6 @@ std::string firstColumns(const std::string& row, int columns) {
   std::string text = row.substr(0, end);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
-}
-
-SessionOptions game(int rows = kModelRows, int columns = kModelColumns) {
-  SessionOptions options;
-  options.program = HOSTAGE_PROGRAM;
-  options.rows = rows;
-  options.columns = columns;
-  return options;
 }
 
 // The whole numbers written in a text.
@@ -118,11 +70,6 @@ std::size_t transcriptRow(const PtySession& s) {
 bool atPrompt(const PtySession& s, std::size_t index) {
   const Position at = s.cursor();
   return s.cursorVisible() && at.column == 2 && transcriptRow(s) == index && s.row(at.row) == "?";
-}
-
-void waitForOpening(PtySession& s) {
-  const Rows opening = slice(walkthrough().rows, 0, kOpeningRows);
-  ASSERT_TRUE(s.waitUntil([&] { return s.history(kOpeningRows) == opening; })) << s.dump();
 }
 
 // From the start to the Entrance's first prompt.
