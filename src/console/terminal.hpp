@@ -1,6 +1,7 @@
 // The console's one edge to the outside: the keyboard bytes in, the screen
 // bytes out, and the terminal modes. The program uses the POSIX terminal
-// (posix_terminal.hpp); tests put keys from memory behind the same face.
+// (posix/posix_terminal.hpp); tests put keys from memory behind
+// the same face.
 #pragma once
 
 #include <chrono>

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "console/console.hpp"
-#include "game/world_state.hpp"
+#include "game/session.hpp"
 
 namespace hostage {
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace hostage {
 
@@ -33,20 +32,5 @@ struct WorldState {
   // Zero, no room at all, until the first room is entered.
   RoomCode currentRoom{};
 };
-
-class Console;
-
-namespace game {
-
-// What one run plays with, made once by runGame: the world all zero, no
-// command read yet.
-struct Session {
-  Console& console;
-  WorldState world;
-  // The command most recently read at a room's prompt.
-  std::string lastCommand;
-};
-
-}  // namespace game
 
 }  // namespace hostage

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "console/posix_terminal.hpp"
+#include "posix/posix_terminal.hpp"
 #include "game/game.hpp"
 
 namespace {

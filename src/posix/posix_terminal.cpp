@@ -1,4 +1,4 @@
-#include "console/posix_terminal.hpp"
+#include "posix/posix_terminal.hpp"
 
 #include <fcntl.h>
 #include <langinfo.h>

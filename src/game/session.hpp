@@ -1,0 +1,25 @@
+// The one run of the game: its console, its world and its last command.
+#pragma once
+
+#include <string>
+
+#include "game/world_state.hpp"
+
+namespace hostage {
+
+class Console;
+
+namespace game {
+
+// Made once by runGame: the world all zero, no
+// command read yet.
+struct Session {
+  Console& console;
+  WorldState world;
+  // The command most recently read at a room's prompt.
+  std::string lastCommand;
+};
+
+}  // namespace game
+
+}  // namespace hostage
