@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "pty/write_all.hpp"
 #include "pty_process.hpp"
 
 namespace bench {
@@ -370,7 +371,7 @@ std::string plainTranscript(const Programs& programs, const std::string& input) 
   close(toGame[0]);
   close(fromGame[1]);
   // Far less than a pipe holds: written whole before the reading starts.
-  if (write(toGame[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+  if (!hostage::pty::writeAll(toGame[1], input)) {
     throw std::runtime_error("write to the game's pipe");
   }
   close(toGame[1]);

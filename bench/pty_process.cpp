@@ -1,8 +1,6 @@
 #include "pty_process.hpp"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,10 +9,11 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
+
+#include "pty/write_all.hpp"
 
 namespace bench {
 
@@ -27,84 +26,39 @@ int millisecondsUntil(Clock::time_point deadline) {
   return static_cast<int>(std::max<long long>(left, 0));
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> result;
-  for (std::string& s : strings) result.push_back(s.data());
-  result.push_back(nullptr);
-  return result;
-}
-
 }  // namespace
 
 std::vector<std::string> childEnvironment() {
   return {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/local/bin:/usr/bin:/bin"};
 }
 
-PtyProcess::PtyProcess(const std::vector<std::string>& argv) {
-  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master_ < 0) fail("posix_openpt");
-  if (grantpt(master_) != 0 || unlockpt(master_) != 0) fail("grantpt");
-  const char* slaveName = ptsname(master_);
-  if (slaveName == nullptr) fail("ptsname");
-  // Opened here and inherited, so the terminal has a slave side from the
-  // start: the master reads as ended only once the child has closed it.
-  const int slave = open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (slave < 0) fail("open the slave side");
-  const winsize size{.ws_row = 25, .ws_col = 80, .ws_xpixel = 0, .ws_ypixel = 0};
-  if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
-  // The writer and the reader both wait in poll(); neither may block in a
-  // read or a write the other would have to end.
-  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+namespace {
 
-  // Built before fork(): the child may only make async-signal-safe calls.
-  std::vector<std::string> arguments = argv;
-  std::vector<std::string> environment = childEnvironment();
-  const std::vector<char*> argp = pointers(arguments);
-  const std::vector<char*> envp = pointers(environment);
-
-  pid_ = fork();
-  if (pid_ < 0) fail("fork");
-  if (pid_ == 0) {
-    setsid();
-    if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(126);
-    dup2(slave, 0);
-    dup2(slave, 1);
-    dup2(slave, 2);
-    execve(argp[0], argp.data(), envp.data());
-    _exit(127);
-  }
-  close(slave);
+hostage::pty::ChildOptions childOptions(const std::vector<std::string>& argv) {
+  hostage::pty::ChildOptions options;
+  options.argv = argv;
+  options.environment = childEnvironment();
+  return options;
 }
 
-PtyProcess::~PtyProcess() {
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  if (master_ >= 0) close(master_);
-}
+}  // namespace
+
+PtyProcess::PtyProcess(const std::vector<std::string>& argv) : child_(childOptions(argv)), pid_(child_.pid()) {}
 
 void PtyProcess::send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    pollfd ready{master_, POLLOUT, 0};
-    if (poll(&ready, 1, 10'000) <= 0) fail("the terminal takes no input");
-    const ssize_t written = write(master_, bytes.data(), bytes.size());
-    if (written < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (written < 0) fail("write to the terminal");
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  if (!hostage::pty::writeAll(child_.master(), bytes)) throw std::runtime_error("the terminal takes no input");
 }
 
 bool PtyProcess::readFor(Clock::duration timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
   std::array<char, 65536> buffer;
   for (;;) {
-    pollfd ready{master_, POLLIN, 0};
+    pollfd ready{child_.master(), POLLIN, 0};
     const int count = poll(&ready, 1, millisecondsUntil(deadline));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) fail("poll");
     if (count == 0) return true;
-    const ssize_t got = read(master_, buffer.data(), buffer.size());
+    const ssize_t got = read(child_.master(), buffer.data(), buffer.size());
     if (got > 0) {
       output_.append(buffer.data(), static_cast<std::size_t>(got));
       return true;
@@ -136,12 +90,12 @@ bool PtyProcess::readChunks(const std::function<bool(std::string_view)>& sink, C
   const Clock::time_point deadline = Clock::now() + timeout;
   std::array<char, 65536> buffer;
   for (;;) {
-    pollfd ready{master_, POLLIN, 0};
+    pollfd ready{child_.master(), POLLIN, 0};
     const int count = poll(&ready, 1, millisecondsUntil(deadline));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) fail("poll");
     if (count == 0) throw std::runtime_error("timed out reading the output");
-    const ssize_t got = read(master_, buffer.data(), buffer.size());
+    const ssize_t got = read(child_.master(), buffer.data(), buffer.size());
     if (got > 0) {
       if (sink(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return true;
       continue;
@@ -160,8 +114,7 @@ ProcessEnd PtyProcess::finish(Clock::duration timeout) {
 }
 
 ProcessEnd PtyProcess::hangUp() {
-  close(master_);
-  master_ = -1;
+  child_.closeMaster();
   return reap(10s);
 }
 
@@ -176,11 +129,13 @@ ProcessEnd PtyProcess::reap(Clock::duration timeout) {
     if (Clock::now() >= deadline) {
       kill(pid_, SIGKILL);
       wait4(pid_, &status, 0, &usage);
+      child_.reaped();
       pid_ = -1;
       throw std::runtime_error("the program did not end");
     }
     usleep(200);
   }
+  child_.reaped();
   pid_ = -1;
   ProcessEnd end;
   auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };

@@ -1,6 +1,5 @@
-// A program run on the slave side of a pseudo-terminal of its own, 80 by 25,
-// as the leader of its own session, driven through the master side the way
-// a player's terminal drives it.
+// A program under measurement in a pseudo-terminal of its own, 80 by 25,
+// its output read back as it comes.
 #pragma once
 
 #include <sys/types.h>
@@ -12,6 +11,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "pty/pty_child.hpp"
 
 namespace bench {
 
@@ -33,10 +34,8 @@ class PtyProcess {
   explicit PtyProcess(const std::vector<std::string>& argv);
   PtyProcess(const PtyProcess&) = delete;
   PtyProcess& operator=(const PtyProcess&) = delete;
-  // A child still running is killed and reaped.
-  ~PtyProcess();
 
-  int master() const { return master_; }
+  int master() const { return child_.master(); }
 
   // Everything read from the terminal so far, unless a reader took it.
   const std::string& output() const { return output_; }
@@ -65,7 +64,9 @@ class PtyProcess {
  private:
   ProcessEnd reap(Clock::duration timeout);
 
-  int master_ = -1;
+  // Killed and reaped on destruction if still running.
+  hostage::pty::PtyChild child_;
+  // -1 once reaped.
   pid_t pid_ = -1;
   std::string output_;
 };

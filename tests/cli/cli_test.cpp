@@ -25,6 +25,8 @@
 #include <tuple>
 #include <vector>
 
+#include "pty/write_all.hpp"
+
 extern char** environ;
 
 namespace {
@@ -92,17 +94,6 @@ std::vector<std::string> childEnvironment(Term term) {
   return env;
 }
 
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno != EINTR) {
-      return;  // the program has stopped reading
-    }
-  }
-}
-
 // Writes `pieces` to the program's standard input, pausing `pause` between
 // them, then closes it; keeps reading what the program writes meanwhile, so
 // neither side can fill a pipe and stall the other.
@@ -152,7 +143,8 @@ Result run(const std::vector<std::string>& args, const std::vector<std::string>&
   std::thread writer([&] {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       if (i > 0) std::this_thread::sleep_for(pause);
-      writeAll(in.write(), pieces[i]);
+      // False once the program has stopped reading: what it wrote is checked.
+      if (!hostage::pty::writeAll(in.write(), pieces[i])) break;
     }
     in.closeWrite();
   });

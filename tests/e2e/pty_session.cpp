@@ -3,21 +3,20 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+
+#include "pty/write_all.hpp"
 
 extern char** environ;
 
@@ -63,22 +62,9 @@ std::string withoutTrailingBlanks(std::string text) {
   return text;
 }
 
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd ready{fd, POLLOUT, 0};
-      poll(&ready, 1, static_cast<int>(kTimeout.count()));
-    } else if (!(written < 0 && errno == EINTR)) {
-      fail("write to the terminal");
-    }
-  }
+void writeToTerminal(int fd, std::string_view bytes) {
+  if (!pty::writeAll(fd, bytes)) throw std::runtime_error("the terminal took no more bytes");
 }
-
-void setCloseOnExec(int fd) { fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC); }
-void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 std::vector<std::string> childEnvironment(const SessionOptions& options) {
   std::map<std::string, std::optional<std::string>> changes = {
@@ -95,51 +81,16 @@ std::vector<std::string> childEnvironment(const SessionOptions& options) {
   return environment;
 }
 
-// Only in a child between fork and exec: no allocation, no locks.
-void closeEveryDescriptor() {
-  for (int fd = 0; fd < 1024; ++fd) close(fd);
-}
-
-[[noreturn]] void waitToBeKilledWith(pid_t parent) {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != parent) _exit(0);
-  closeEveryDescriptor();
-  for (;;) pause();
-}
-
-// The kernel drops a stop signal sent to an orphaned process group, and a
-// session leader's group is orphaned unless one of its members has a parent
-// elsewhere in the same session, as a job started by a shell has. So a
-// keeper joins the program's group, its parent a holder in a group of its
-// own; both are killed when the program goes. Called in the session leader
-// before it becomes the program; the two process ids go to `report`.
-bool keepGroupFromBeingOrphaned(int report) {
-  const pid_t program = getpid();
-  int joined[2];
-  if (pipe(joined) != 0) return false;
-  const pid_t holder = fork();
-  if (holder < 0) return false;
-  if (holder == 0) {
-    setpgid(0, 0);
-    const pid_t self = getpid();
-    const pid_t keeper = fork();
-    if (keeper == 0) {
-      if (setpgid(0, program) == 0) {
-        const pid_t helpers[2] = {self, getpid()};
-        [[maybe_unused]] const ssize_t ignored = ::write(joined[1], helpers, sizeof helpers);
-      }
-      waitToBeKilledWith(self);
-    }
-    waitToBeKilledWith(program);
-  }
-  close(joined[1]);
-  pid_t helpers[2];
-  ssize_t count;
-  do {
-    count = ::read(joined[0], helpers, sizeof helpers);
-  } while (count < 0 && errno == EINTR);
-  close(joined[0]);
-  return count == sizeof helpers && ::write(report, helpers, sizeof helpers) == sizeof helpers;
+pty::ChildOptions childOptions(SessionOptions& options) {
+  return {.argv = {options.program},
+          .environment = childEnvironment(options),
+          .rows = options.rows,
+          .columns = options.columns,
+          .startModes = std::move(options.startModes),
+          .typedAhead = std::move(options.typedAhead),
+          .errorsToPipe = true,
+          .keepSlave = true,
+          .stoppable = true};
 }
 
 TerminalModes readModes(int fd) {
@@ -204,35 +155,10 @@ struct ScreenCallbacks {
   };
 };
 
-PtySession::PtySession(SessionOptions options) : rows_(options.rows), columns_(options.columns) {
-  master_ = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) fail("posix_openpt");
-  setCloseOnExec(master_);
-  const char* name = ptsname(master_);
-  if (name == nullptr) fail("ptsname");
-  const std::string slaveName = name;
-  // Kept open here too: the modes stay readable after the program has gone,
-  // and its last output stays readable on the master.
-  slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (slave_ < 0) fail("open " + slaveName);
-
-  if (options.startModes) {
-    termios start = readModes(slave_).settings;
-    options.startModes(start);
-    if (tcsetattr(slave_, TCSANOW, &start) != 0) fail("tcsetattr");
-  }
-  modesAtStart_ = readModes(slave_);
-  const winsize size{static_cast<unsigned short>(rows_), static_cast<unsigned short>(columns_), 0, 0};
-  if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
-  writeAll(master_, options.typedAhead);
-  setNonBlocking(master_);
-
-  int errorPipe[2];
-  int helperPipe[2];
-  if (pipe2(errorPipe, O_CLOEXEC) != 0 || pipe2(helperPipe, O_CLOEXEC) != 0) fail("pipe2");
-  // The helpers outlive the program for a moment: they come back here, to be
-  // reaped, rather than to a process 1 that may never reap them.
-  prctl(PR_SET_CHILD_SUBREAPER, 1);
+PtySession::PtySession(SessionOptions options)
+    : rows_(options.rows), columns_(options.columns), child_(childOptions(options)) {
+  // The settings as the program found them; startModes has been applied.
+  modesAtStart_ = readModes(child_.slave());
 
   vterm_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vterm_, 1);
@@ -242,75 +168,20 @@ PtySession::PtySession(SessionOptions options) : rows_(options.rows), columns_(o
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_set_callbacks(screen_, &ScreenCallbacks::kCallbacks, this);
   vterm_screen_reset(screen_, 1);
-
-  // Everything the child needs is made before fork: after it, only calls
-  // that are safe there.
-  const std::vector<std::string> environment = childEnvironment(options);
-  std::vector<char*> envp;
-  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(options.program.c_str()), nullptr};
-
-  pid_ = fork();
-  if (pid_ < 0) fail("fork");
-  if (pid_ == 0) {
-    setsid();
-    // The first terminal a session leader opens becomes its controlling one.
-    const int terminal = open(slaveName.c_str(), O_RDWR);
-    if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0) _exit(126);
-    if (!keepGroupFromBeingOrphaned(helperPipe[1])) _exit(126);
-    dup2(terminal, 0);
-    dup2(terminal, 1);
-    dup2(errorPipe[1], 2);
-    if (terminal > 2) close(terminal);
-    // Dying by SIGQUIT or SIGSEGV writes no core file.
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD}) {
-      std::signal(signal, SIG_DFL);
-    }
-    execve(argv[0], argv, envp.data());
-    _exit(127);
-  }
-  close(errorPipe[1]);
-  errorPipe_ = errorPipe[0];
-  close(helperPipe[1]);
-  ssize_t count;
-  do {
-    count = ::read(helperPipe[0], helpers_, sizeof helpers_);
-  } while (count < 0 && errno == EINTR);
-  close(helperPipe[0]);
-  if (count != sizeof helpers_) std::fill(std::begin(helpers_), std::end(helpers_), -1);
-  setNonBlocking(errorPipe_);
 }
 
 PtySession::~PtySession() {
-  if (pid_ > 0 && !ended()) kill(pid_, SIGKILL);
-  // The program first: only once it has gone are the helpers this process's.
-  for (const pid_t pid : {pid_, helpers_[0], helpers_[1]}) {
-    if (pid <= 0 || (pid == pid_ && ended())) continue;
-    if (pid != pid_) kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  for (const int fd : {master_, slave_, errorPipe_}) {
-    if (fd >= 0) close(fd);
-  }
   if (vterm_ != nullptr) vterm_free(vterm_);
 }
 
-void PtySession::send(std::string_view bytes) { writeAll(master_, bytes); }
+void PtySession::send(std::string_view bytes) { writeToTerminal(child_.master(), bytes); }
 
 void PtySession::paste(std::string_view bytes) {
   // The deadline moves with every byte taken: only a program that stops
   // reading fails the paste, not a long one.
   auto deadline = Clock::now() + kTimeout;
   while (!bytes.empty()) {
-    const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+    const ssize_t written = ::write(child_.master(), bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
       deadline = Clock::now() + kTimeout;
@@ -319,41 +190,41 @@ void PtySession::paste(std::string_view bytes) {
     if (written < 0 && errno != EAGAIN && errno != EINTR) fail("write to the terminal");
     if (ended()) throw std::runtime_error("the program ended before the paste was typed");
     if (Clock::now() >= deadline) throw std::runtime_error("the program stopped taking keys");
-    pollfd ready{master_, POLLIN | POLLOUT, 0};
+    pollfd ready{child_.master(), POLLIN | POLLOUT, 0};
     if (poll(&ready, 1, 20) < 0 && errno != EINTR) fail("poll");
     pump(0ms);
   }
 }
 
-void PtySession::writeToScreen(std::string_view bytes) { writeAll(slave_, bytes); }
+void PtySession::writeToScreen(std::string_view bytes) { writeToTerminal(child_.slave(), bytes); }
 
 void PtySession::noteEnd(int status) {
+  child_.reaped();
   if (WIFEXITED(status)) end_ = ProcessEnd::exitedWith(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) end_ = ProcessEnd::killedBy(WTERMSIG(status));
 }
 
 void PtySession::pump(std::chrono::milliseconds wait) {
-  pollfd fds[2] = {{master_, POLLIN, 0}, {errorPipe_, POLLIN, 0}};
+  pollfd fds[2] = {{child_.master(), POLLIN, 0}, {child_.errors(), POLLIN, 0}};
   // A negative descriptor is left out by poll().
   const int ready = poll(fds, 2, static_cast<int>(wait.count()));
   if (ready < 0 && errno != EINTR) fail("poll");
   char buffer[8192];
-  if (master_ >= 0 && (fds[0].revents & POLLIN) != 0) {
-    const ssize_t count = ::read(master_, buffer, sizeof buffer);
+  if (child_.master() >= 0 && (fds[0].revents & POLLIN) != 0) {
+    const ssize_t count = ::read(child_.master(), buffer, sizeof buffer);
     if (count > 0) take(std::string_view(buffer, static_cast<std::size_t>(count)));
   }
-  if (errorPipe_ >= 0 && fds[1].revents != 0) {
-    const ssize_t count = ::read(errorPipe_, buffer, sizeof buffer);
+  if (child_.errors() >= 0 && fds[1].revents != 0) {
+    const ssize_t count = ::read(child_.errors(), buffer, sizeof buffer);
     if (count > 0) {
       errors_.append(buffer, static_cast<std::size_t>(count));
     } else if (count == 0) {
-      close(errorPipe_);
-      errorPipe_ = -1;
+      child_.closeErrors();
     }
   }
   if (!ended()) {
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) noteEnd(status);
+    if (waitpid(child_.pid(), &status, WNOHANG) == child_.pid()) noteEnd(status);
   }
 }
 
@@ -444,11 +315,11 @@ void PtySession::watchFor(std::chrono::milliseconds duration) {
 }
 
 void PtySession::sync() {
-  if (master_ < 0) return;
+  if (child_.master() < 0) return;
   // The marker goes through the terminal after everything written before
   // it, so once it is read back nothing earlier is still on its way.
   syncMarker_ = "\x1b_sync " + std::to_string(++syncCount_) + "\x1b\\";
-  writeAll(slave_, syncMarker_);
+  writeToTerminal(child_.slave(), syncMarker_);
   const auto deadline = Clock::now() + kTimeout;
   while (!syncMarker_.empty()) {
     if (Clock::now() >= deadline) throw std::runtime_error("the terminal's output did not arrive");
@@ -509,16 +380,15 @@ void PtySession::resizeNow(int rows, int columns) {
   columns_ = columns;
   vterm_set_size(vterm_, rows, columns);
   const winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
-  if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
+  if (ioctl(child_.master(), TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
 }
 
 void PtySession::signal(int signal) {
-  if (kill(pid_, signal) != 0) fail("kill");
+  if (kill(child_.pid(), signal) != 0) fail("kill");
 }
 
 void PtySession::closeMaster() {
-  close(master_);
-  master_ = -1;
+  child_.closeMaster();
 }
 
 std::optional<ProcessEnd> PtySession::waitExit(std::chrono::milliseconds timeout) {
@@ -536,9 +406,9 @@ bool PtySession::waitStopped(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     int status = 0;
-    const pid_t changed = waitpid(pid_, &status, WUNTRACED | WNOHANG);
-    if (changed == pid_ && WIFSTOPPED(status)) return true;
-    if (changed == pid_) {
+    const pid_t changed = waitpid(child_.pid(), &status, WUNTRACED | WNOHANG);
+    if (changed == child_.pid() && WIFSTOPPED(status)) return true;
+    if (changed == child_.pid()) {
       noteEnd(status);
       return false;
     }
@@ -549,7 +419,7 @@ bool PtySession::waitStopped(std::chrono::milliseconds timeout) {
 }
 
 std::chrono::milliseconds PtySession::cpuTime() const {
-  std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
+  std::ifstream file("/proc/" + std::to_string(child_.pid()) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   // The command name in parentheses may hold blanks: count fields after it.
   std::istringstream fields(stat.substr(stat.rfind(')') + 2));
@@ -559,20 +429,20 @@ std::chrono::milliseconds PtySession::cpuTime() const {
   long long userTicks = 0;
   long long systemTicks = 0;
   fields >> userTicks >> systemTicks;
-  if (!fields) throw std::runtime_error("cannot read the CPU time of process " + std::to_string(pid_));
+  if (!fields) throw std::runtime_error("cannot read the CPU time of process " + std::to_string(child_.pid()));
   return std::chrono::milliseconds((userTicks + systemTicks) * 1000 / sysconf(_SC_CLK_TCK));
 }
 
 long long PtySession::wakeups() const {
-  std::ifstream file("/proc/" + std::to_string(pid_) + "/status");
+  std::ifstream file("/proc/" + std::to_string(child_.pid()) + "/status");
   constexpr std::string_view kField = "voluntary_ctxt_switches:";
   for (std::string line; std::getline(file, line);) {
     if (line.starts_with(kField)) return std::stoll(line.substr(kField.size()));
   }
-  throw std::runtime_error("cannot read the context switches of process " + std::to_string(pid_));
+  throw std::runtime_error("cannot read the context switches of process " + std::to_string(child_.pid()));
 }
 
-TerminalModes PtySession::modesNow() const { return readModes(slave_); }
+TerminalModes PtySession::modesNow() const { return readModes(child_.slave()); }
 
 std::string PtySession::dump() const {
   std::ostringstream text;

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pty/pty_child.hpp"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -157,12 +159,7 @@ class PtySession {
 
   int rows_;
   int columns_;
-  int master_ = -1;
-  int slave_ = -1;
-  int errorPipe_ = -1;
-  pid_t pid_ = -1;
-  // The holder and the keeper of the program's process group.
-  pid_t helpers_[2] = {-1, -1};
+  pty::PtyChild child_;
   std::optional<ProcessEnd> end_;
   TerminalModes modesAtStart_;
 
