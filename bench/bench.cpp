@@ -19,7 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "pty/write_all.hpp"
+#include "support/scenario.hpp"
+#include "support/write_all.hpp"
 #include "pty_process.hpp"
 
 namespace bench {
@@ -44,12 +45,6 @@ constexpr int kStartUps = 30;
 
 // The game's own wait for the rest of an escape sequence.
 constexpr double kSequenceWaitMs = 15.0;
-
-const std::vector<std::string> kWalkthrough = {
-    "north", "east", "east", "take hammer", "west", "use hammer for vase", "take key", "west", "north", "north",
-    "use hammer for lamp", "take wire", "south", "south", "south", "use key for cupboard", "take document", "north",
-    "east", "use wire for window",
-};
 
 // Commands that keep the player in the first room after each round, with
 // every kind of answer: a room, a fixture, help, the inventory, silence.
@@ -339,6 +334,7 @@ long trivialResident(const Programs& programs, int count) {
 // Bytes on the wire for the walkthrough.
 
 struct Wire {
+  std::size_t commands = 0;
   std::size_t bytes = 0;
   std::size_t cursorSequences = 0;
   std::size_t textBytes = 0;
@@ -388,18 +384,19 @@ std::string plainTranscript(const Programs& programs, const std::string& input) 
 }
 
 Wire wire(const Programs& programs) {
+  const std::vector<std::string> walkthrough = hostage::fixtures::walkthroughCommands();
   auto game = startGame(programs);
   std::size_t from = game->output().size();
   game->send(" ");
   game->waitFor(kShowCursor, from);
-  for (std::size_t i = 0; i < kWalkthrough.size(); ++i) {
-    for (const char c : kWalkthrough[i]) {
+  for (std::size_t i = 0; i < walkthrough.size(); ++i) {
+    for (const char c : walkthrough[i]) {
       const std::string key(1, c);
       roundTrip(*game, key, key);
     }
     from = game->output().size();
     game->send("\r");
-    if (i + 1 < kWalkthrough.size()) {
+    if (i + 1 < walkthrough.size()) {
       game->waitFor(kShowCursor, from);
     } else {
       game->waitFor(kHideCursor, from);
@@ -412,11 +409,12 @@ Wire wire(const Programs& programs) {
   if (shown.find(kGameOver) == std::string::npos) throw std::runtime_error("the walkthrough did not end the game");
 
   Wire result;
+  result.commands = walkthrough.size();
   result.bytes = shown.size();
   result.cursorSequences = countOf(shown, kShowCursor) + countOf(shown, kHideCursor);
 
   std::string plainInput = "\n";
-  for (const std::string& command : kWalkthrough) plainInput += command + "\n";
+  for (const std::string& command : walkthrough) plainInput += command + "\n";
   plainInput += "\n";
   const std::string transcript = plainTranscript(programs, plainInput);
   std::string_view rest = transcript;
@@ -520,7 +518,7 @@ std::vector<Row> measureAll(const Programs& programs) {
   progress("walkthrough bytes");
   const Wire shown = wire(programs);
   const std::size_t bound = shown.textBytes + 2 * shown.lines + 6 * shown.cursorSequences;
-  rows.push_back({format("Bytes on the wire, %zu-command walkthrough", kWalkthrough.size()),
+  rows.push_back({format("Bytes on the wire, %zu-command walkthrough", shown.commands),
                   grouped(shown.bytes) + " B",
                   grouped(bound) + " B (" + grouped(shown.textBytes) + " text + 2 × " + grouped(shown.lines) +
                       " lines + 6 × " + grouped(shown.cursorSequences) + " cursor)",

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "pty/write_all.hpp"
+#include "support/write_all.hpp"
 
 namespace bench {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "pty/pty_child.hpp"
+#include "support/pty_child.hpp"
 
 namespace bench {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/failing_store.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace hostage {
@@ -99,14 +100,9 @@ TEST(Console, EndOfInputEndsTheRunCleanly) {
   }
 }
 
-class FailingStrings : public StringStore {
- public:
-  std::string store(std::string_view) override { throw std::bad_alloc(); }
-};
-
 TEST(Console, StringThatCannotBeStoredEndsTheRunWithAFailureReport) {
   ScriptedTerminal terminal("look\n");
-  FailingStrings strings;
+  testing::FailingStore strings(1);
   Console console(terminal, strings);
   console.initConsole();
   console.clearScreen();
@@ -126,7 +122,7 @@ TEST(Console, StringThatCannotBeStoredEndsTheRunWithAFailureReport) {
 
 TEST(Console, PollKeyObtainsItsStorageBeforeLookingAtTheKeyboard) {
   ScriptedTerminal terminal("");
-  FailingStrings strings;
+  testing::FailingStore strings(1);
   Console console(terminal, strings);
   console.initConsole();
   console.clearScreen();

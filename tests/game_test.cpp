@@ -23,7 +23,9 @@
 #include "game/game.hpp"
 #include "game/rooms.hpp"
 #include "game/texts.hpp"
+#include "support/failing_store.hpp"
 #include "support/played_game.hpp"
+#include "support/scenario.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace hostage {
@@ -253,18 +255,6 @@ INSTANTIATE_TEST_SUITE_P(Rooms, RoomTable, ::testing::ValuesIn(kRooms),
                          [](const ::testing::TestParamInfo<RoomCase>& info) { return info.param.name; });
 
 // Runs out of storage at its n-th string, as the heap might.
-class FailingStore final : public StringStore {
- public:
-  explicit FailingStore(int failAt) : left_(failAt) {}
-  std::string store(std::string_view text) override {
-    if (--left_ == 0) throw std::bad_alloc();
-    return std::string(text);
-  }
-
- private:
-  int left_;
-};
-
 struct PlaceCase {
   std::string step;
   std::vector<std::string> commands;
@@ -273,10 +263,7 @@ struct PlaceCase {
 };
 
 TEST(FailureReport, NamesTheStepThatWasReadingTheKeyboard) {
-  const std::vector<std::string> walk = {
-      "north", "east", "east", "take hammer", "west", "use hammer for vase", "take key",
-      "west", "north", "north", "use hammer for lamp", "take wire", "south", "south",
-      "south", "use key for cupboard", "take document", "north", "east", "use wire for window"};
+  const std::vector<std::string> walk = fixtures::walkthroughCommands();
   const std::vector<PlaceCase> cases = {
       {"the wait after the introduction", {}, 1, 10},
       {"the Entrance's prompt", {}, 2, 112},
@@ -289,7 +276,7 @@ TEST(FailureReport, NamesTheStepThatWasReadingTheKeyboard) {
       {"the wait after the lock", walk, 22, 20},
   };
   for (const PlaceCase& test : cases) {
-    FailingStore store(test.failingString);
+    testing::FailingStore store(test.failingString);
     // The line after the commands is there to be read when storage runs out.
     const PlayedGame run = testing::playGame(keysFor(test.commands) + "exit\n", store);
     ASSERT_FALSE(run.rows.empty()) << test.step;

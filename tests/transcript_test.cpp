@@ -1,12 +1,8 @@
-// Whole runs replayed from tests/data: NAME.keys is what is typed (one
-// command a line, the first line ending the wait after the introduction),
-// NAME.expected every row the player reads, in order.
+// Whole runs replayed from tests/data, every scenario there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -14,48 +10,14 @@
 
 #include "console/console.hpp"
 #include "console/cp866.hpp"
-#include "game/build_settings.hpp"
 #include "game/game.hpp"
 #include "game/texts.hpp"
 #include "support/played_game.hpp"
+#include "support/scenario.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace hostage {
 namespace {
-
-const std::vector<std::string> kScenarios = {
-    "walkthrough",
-    "exit_at_once",
-    "help_and_inventory",
-    "nothing_carried",
-    "fixtures_again",
-    "escape_without_wire",
-    "escape_without_documents",
-};
-
-// The contact address is chosen when the build is configured.
-constexpr std::string_view kContactPlaceholder = "@CONTACT_EMAIL@";
-
-std::string readFile(const std::string& name) {
-  const std::filesystem::path path = std::filesystem::path(HOSTAGE_TEST_DATA) / name;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
-std::vector<std::string> expectedRows(const std::string& scenario) {
-  std::vector<std::string> rows;
-  std::istringstream in(readFile(scenario + ".expected"));
-  for (std::string row; std::getline(in, row);) {
-    if (const auto at = row.find(kContactPlaceholder); at != std::string::npos) {
-      row.replace(at, kContactPlaceholder.size(), kContactEmail);
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 // The rows that differ, with a little context: "-" expected, "+" shown.
 std::string diff(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
@@ -111,8 +73,10 @@ std::string diff(const std::vector<std::string>& expected, const std::vector<std
 class Transcript : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Transcript, ShowsTheExpectedRows) {
-  const testing::PlayedGame run = testing::playGame(readFile(GetParam() + ".keys"));
-  const std::vector<std::string> expected = expectedRows(GetParam());
+  const fixtures::Scenario scenario = fixtures::loadScenario(GetParam());
+  SCOPED_TRACE(scenario.description);
+  const testing::PlayedGame run = testing::playGame(scenario.keys);
+  const std::vector<std::string> expected = scenario.expectedRows();
   EXPECT_EQ(run.status, 0);
   if (run.rows != expected) {
     ADD_FAILURE() << GetParam() << ": " << expected.size() << " rows expected, " << run.rows.size()
@@ -121,15 +85,15 @@ TEST_P(Transcript, ShowsTheExpectedRows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, Transcript, ::testing::ValuesIn(kScenarios),
+INSTANTIATE_TEST_SUITE_P(Scenarios, Transcript, ::testing::ValuesIn(fixtures::scenarioNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // So that no text goes unchecked by a replay. A row shows a text without
 // its trailing blanks.
 TEST(Transcript, EveryGameTextIsShownInSomeScenario) {
   std::vector<std::string> shown;
-  for (const std::string& scenario : kScenarios) {
-    const std::vector<std::string> rows = expectedRows(scenario);
+  for (const std::string& name : fixtures::scenarioNames()) {
+    const std::vector<std::string> rows = fixtures::loadScenario(name).expectedRows();
     shown.insert(shown.end(), rows.begin(), rows.end());
   }
   for (const std::string_view text : texts::kAllTexts) {

@@ -13,8 +13,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -25,7 +23,8 @@
 #include <tuple>
 #include <vector>
 
-#include "pty/write_all.hpp"
+#include "support/scenario.hpp"
+#include "support/write_all.hpp"
 
 extern char** environ;
 
@@ -36,7 +35,6 @@ using namespace std::chrono_literals;
 constexpr auto kRunLimit = 60s;
 // The first line of the Entrance's description.
 constexpr std::string_view kEntranceLine = "Прихожая. Возле шкафа находится входная дверь (door). На окнах решетки.";
-constexpr std::string_view kContactPlaceholder = "@CONTACT_EMAIL@";
 
 enum class Term { Xterm, Unset };
 
@@ -182,37 +180,7 @@ Result run(const std::vector<std::string>& args, const std::vector<std::string>&
 
 Result play(const std::string& keys) { return run({}, {keys}); }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read " + path.string());
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-struct Transcript {
-  std::string keys;
-  std::string expected;
-};
-
-// The transcripts leave the contact address, which the build sets, as a
-// placeholder.
-Transcript transcript(const std::string& name) {
-  const std::filesystem::path data = HOSTAGE_TEST_DATA;
-  Transcript t{readFile(data / (name + ".keys")), readFile(data / (name + ".expected"))};
-  for (auto at = t.expected.find(kContactPlaceholder); at != std::string::npos;
-       at = t.expected.find(kContactPlaceholder, at)) {
-    t.expected.replace(at, kContactPlaceholder.size(), HOSTAGE_CONTACT_EMAIL);
-  }
-  return t;
-}
-
-std::vector<std::string> transcriptNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(HOSTAGE_TEST_DATA)) {
-    if (entry.path().extension() == ".keys") names.push_back(entry.path().stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using hostage::fixtures::loadScenario;
 
 std::string withCrLf(std::string_view keys) {
   std::string out;
@@ -238,7 +206,8 @@ class TranscriptTest : public ::testing::TestWithParam<std::tuple<std::string, L
 
 TEST_P(TranscriptTest, PipedKeysGiveTheTranscript) {
   const auto& [name, lineEnd] = GetParam();
-  const Transcript t = transcript(name);
+  const hostage::fixtures::Scenario t = loadScenario(name);
+  SCOPED_TRACE(t.description);
   const Result result = play(lineEnd == LineEnd::CrLf ? withCrLf(t.keys) : t.keys);
   EXPECT_TRUE(exitedWith(result, 0));
   EXPECT_EQ(result.out, t.expected);
@@ -247,7 +216,7 @@ TEST_P(TranscriptTest, PipedKeysGiveTheTranscript) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transcripts, TranscriptTest,
-                         ::testing::Combine(::testing::ValuesIn(transcriptNames()),
+                         ::testing::Combine(::testing::ValuesIn(hostage::fixtures::scenarioNames()),
                                             ::testing::Values(LineEnd::Lf, LineEnd::CrLf)),
                          [](const auto& info) {
                            return std::get<0>(info.param) +
@@ -255,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Transcripts, TranscriptTest,
                          });
 
 TEST(PlainMode, TermUnsetGivesTheSameTranscript) {
-  const Transcript t = transcript("walkthrough");
+  const hostage::fixtures::Scenario t = loadScenario("walkthrough");
   const Result result = run({}, {t.keys}, 0ms, Term::Unset);
   EXPECT_TRUE(exitedWith(result, 0));
   EXPECT_EQ(result.out, t.expected);
@@ -269,7 +238,7 @@ struct EndOfInputCase {
 };
 
 std::string walkthroughWithoutLastKey() {
-  std::string keys = transcript("walkthrough").keys;
+  std::string keys = loadScenario("walkthrough").keys;
   keys.pop_back();
   return keys;
 }
@@ -279,7 +248,7 @@ void PrintTo(const EndOfInputCase& c, std::ostream* os) { *os << c.name; }
 class EndOfInputTest : public ::testing::TestWithParam<EndOfInputCase> {};
 
 TEST_P(EndOfInputTest, EndsTheRunWhereItStands) {
-  const std::string full = transcript("walkthrough").expected;
+  const std::string full = loadScenario("walkthrough").expected;
   const auto at = full.find(GetParam().lastShown);
   ASSERT_NE(at, std::string::npos);
   const Result result = play(GetParam().keys);

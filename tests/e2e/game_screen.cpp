@@ -1,32 +1,13 @@
 #include "e2e/game_screen.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
-#include <string_view>
+#include <algorithm>
+
+#include "support/scenario.hpp"
 
 namespace hostage::e2e {
 
-namespace {
-constexpr std::string_view kContactPlaceholder = "@CONTACT_EMAIL@";
-}  // namespace
-
-Rows readFixture(const std::string& name) {
-  const std::filesystem::path path = std::filesystem::path(HOSTAGE_TEST_DATA) / name;
-  std::ifstream file(path);
-  if (!file) throw std::runtime_error("cannot read " + path.string());
-  Rows lines;
-  for (std::string line; std::getline(file, line);) {
-    if (const auto at = line.find(kContactPlaceholder); at != std::string::npos) {
-      line.replace(at, kContactPlaceholder.size(), HOSTAGE_CONTACT_EMAIL);
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 const Rows& walkthroughRows() {
-  static const Rows rows = readFixture("walkthrough.expected");
+  static const Rows rows = fixtures::loadScenario("walkthrough").expectedRows();
   return rows;
 }
 
@@ -59,6 +40,21 @@ SessionOptions game(int rows, int columns) {
 void waitForOpening(PtySession& s) {
   const Rows opening = slice(walkthroughRows(), 0, kOpeningRows);
   ASSERT_TRUE(s.waitUntil([&] { return s.history(kOpeningRows) == opening; })) << s.dump();
+}
+
+bool atPromptBelow(const PtySession& s, const Rows& above) {
+  const Position at = s.cursor();
+  if (!s.cursorVisible() || at.column != 2 || s.row(at.row) != "?") return false;
+  const Rows shown = s.history(at.row);
+  return shown.size() >= above.size() &&
+         std::equal(above.begin(), above.end(), shown.end() - static_cast<std::ptrdiff_t>(above.size()));
+}
+
+void enterTheFlat(PtySession& s) {
+  ASSERT_NO_FATAL_FAILURE(waitForOpening(s));
+  s.send("\r");
+  const Rows entered = slice(walkthroughRows(), 0, kFirstPromptRow);
+  ASSERT_TRUE(s.waitUntil([&] { return atPromptBelow(s, entered) && s.cursor().row == kFirstPromptRow; })) << s.dump();
 }
 
 }  // namespace hostage::e2e

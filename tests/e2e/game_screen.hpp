@@ -24,9 +24,6 @@ inline constexpr std::size_t kOpeningRows = 8;
 // The Entrance's first prompt on a fresh screen, in every transcript.
 inline constexpr int kFirstPromptRow = 15;
 
-// A file of tests/data, one row a line, the configured contact address in
-// place of its placeholder.
-Rows readFixture(const std::string& name);
 // Every row of the winning walkthrough.
 const Rows& walkthroughRows();
 Rows slice(const Rows& rows, std::size_t from, std::size_t to);
@@ -36,5 +33,9 @@ testing::AssertionResult sameRows(const Rows& expected, const Rows& shown);
 SessionOptions game(int rows = kModelRows, int columns = kModelColumns);
 // Until the title and the introduction are on the screen.
 void waitForOpening(PtySession& s);
+// Waiting for a command, and the rows just above the prompt are `above`.
+bool atPromptBelow(const PtySession& s, const Rows& above);
+// From the start to the Entrance's first prompt, on a fresh screen.
+void enterTheFlat(PtySession& s);
 
 }  // namespace hostage::e2e

@@ -17,6 +17,7 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/scenario.hpp"
 
 namespace hostage::e2e {
 namespace {
@@ -28,7 +29,7 @@ constexpr std::size_t kEntranceRow = 11;
 // What "help" prints below its echo, up to the next prompt.
 const Rows& helpAnswer() {
   static const Rows rows = [] {
-    const Rows transcript = readFixture("help_and_inventory.expected");
+    const Rows transcript = fixtures::loadScenario("help_and_inventory").expectedRows();
     const auto echo = std::find(transcript.begin(), transcript.end(), "? help");
     const auto next =
         std::find_if(echo + 1, transcript.end(), [](const std::string& r) { return r.starts_with("? "); });
@@ -46,22 +47,6 @@ Rows lookAnswer() {
 
 bool isPrintableAscii(const std::string& row) {
   return std::all_of(row.begin(), row.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
-}
-
-// Waiting for a command, and the rows just above the prompt are `above`.
-bool atPromptBelow(const PtySession& s, const Rows& above) {
-  const Position at = s.cursor();
-  if (!s.cursorVisible() || at.column != 2 || s.row(at.row) != "?") return false;
-  const Rows shown = s.history(at.row);
-  return shown.size() >= above.size() &&
-         std::equal(above.begin(), above.end(), shown.end() - static_cast<std::ptrdiff_t>(above.size()));
-}
-
-void enterTheFlat(PtySession& s) {
-  ASSERT_NO_FATAL_FAILURE(waitForOpening(s));
-  s.send("\r");
-  const Rows entered = slice(walkthroughRows(), 0, kFirstPromptRow);
-  ASSERT_TRUE(s.waitUntil([&] { return atPromptBelow(s, entered) && s.cursor().row == kFirstPromptRow; })) << s.dump();
 }
 
 // The game ends on "exit", and the terminal is as it was found: the same

@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "pty/write_all.hpp"
+#include "support/write_all.hpp"
 
 extern char** environ;
 

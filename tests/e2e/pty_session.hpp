@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pty/pty_child.hpp"
+#include "support/pty_child.hpp"
 
 struct VTerm;
 struct VTermScreen;

@@ -11,6 +11,7 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/scenario.hpp"
 
 namespace hostage::e2e {
 namespace {
@@ -19,16 +20,16 @@ const Position kFirstPromptCursor{kFirstPromptRow, 2};
 
 const std::string kTitleRow = std::string(26, ' ') + "З А Л О Ж Н И К  Н А  Д Н Е";
 
-// The contact address is chosen when the build is configured.
-// NAME.keys: one command a line, an empty line being a key that ends a wait
-// without a prompt. NAME.expected: every row the player reads, in order.
+// An empty line of the keys is a key that ends a wait without a prompt.
 struct Transcript {
+  std::string description;
   Rows keys;
   Rows rows;
 };
 
 Transcript loadTranscript(const std::string& name) {
-  return {readFixture(name + ".keys"), readFixture(name + ".expected")};
+  const fixtures::Scenario scenario = fixtures::loadScenario(name);
+  return {scenario.description, scenario.keyLines(), scenario.expectedRows()};
 }
 
 const Transcript& walkthrough() {
@@ -72,12 +73,6 @@ bool atPrompt(const PtySession& s, std::size_t index) {
   return s.cursorVisible() && at.column == 2 && transcriptRow(s) == index && s.row(at.row) == "?";
 }
 
-// From the start to the Entrance's first prompt.
-void enterTheFlat(PtySession& s) {
-  ASSERT_NO_FATAL_FAILURE(waitForOpening(s));
-  s.send("\r");
-  ASSERT_TRUE(s.waitUntil([&] { return atPrompt(s, kFirstPromptRow); })) << s.dump();
-}
 
 // Key by key, each one's echo awaited, then Enter.
 void typeCommand(PtySession& s, std::string_view command) {
@@ -146,11 +141,22 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Opening, testing::ValuesIn(kSizes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct TranscriptCase {
-  const char* name;
-  const char* transcript;
+  std::string transcript;
   TerminalSize size;
+
+  std::string name() const { return transcript + "_" + size.name; }
 };
-void PrintTo(const TranscriptCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TranscriptCase& c, std::ostream* out) { *out << c.name(); }
+
+// Every scenario on the usual terminal; the longest also on one row short
+// of the model, which scrolls a row more, and on a larger one.
+std::vector<TranscriptCase> transcriptCases() {
+  std::vector<TranscriptCase> cases;
+  for (const std::string& name : fixtures::scenarioNames()) cases.push_back({name, kSizes[0]});
+  for (const TerminalSize& size : {kSizes[1], kSizes[2]}) cases.push_back({"walkthrough", size});
+  cases.push_back({"help_and_inventory", kSizes[1]});
+  return cases;
+}
 
 class Transcripts : public testing::TestWithParam<TranscriptCase> {};
 
@@ -158,6 +164,7 @@ class Transcripts : public testing::TestWithParam<TranscriptCase> {};
 // first, are the rows of the plain transcript, at every prompt and at the end.
 TEST_P(Transcripts, TypedKeyByKeyShowEveryRowAndEndWithTheTerminalHandedBack) {
   const Transcript transcript = loadTranscript(GetParam().transcript);
+  SCOPED_TRACE(transcript.description);
   PtySession s(game(GetParam().size.rows, GetParam().size.columns));
   std::optional<std::size_t> lastPrompt;
   for (const std::string& keys : transcript.keys) {
@@ -191,14 +198,8 @@ TEST_P(Transcripts, TypedKeyByKeyShowEveryRowAndEndWithTheTerminalHandedBack) {
   expectHandedBack(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, Transcripts,
-                         testing::Values(TranscriptCase{"walkthrough_80x25", "walkthrough", kSizes[0]},
-                                         TranscriptCase{"walkthrough_80x24", "walkthrough", kSizes[1]},
-                                         TranscriptCase{"walkthrough_100x30", "walkthrough", kSizes[2]},
-                                         TranscriptCase{"help_and_inventory_80x25", "help_and_inventory", kSizes[0]},
-                                         TranscriptCase{"help_and_inventory_80x24", "help_and_inventory", kSizes[1]},
-                                         TranscriptCase{"exit_at_once_80x25", "exit_at_once", kSizes[0]}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, Transcripts, testing::ValuesIn(transcriptCases()),
+                         [](const auto& info) { return info.param.name(); });
 
 TEST(CommandLine, RunsOnToTheNextRowAndIsErasedBackAcrossIt) {
   PtySession s(game());

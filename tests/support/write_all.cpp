@@ -1,4 +1,4 @@
-#include "pty/write_all.hpp"
+#include "support/write_all.hpp"
 
 #include <poll.h>
 #include <unistd.h>

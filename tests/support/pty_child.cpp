@@ -1,4 +1,4 @@
-#include "pty/pty_child.hpp"
+#include "support/pty_child.hpp"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -12,7 +12,7 @@
 #include <csignal>
 #include <system_error>
 
-#include "pty/write_all.hpp"
+#include "support/write_all.hpp"
 
 namespace hostage::pty {
 

@@ -1,0 +1,32 @@
+// The scenarios of tests/data, each a whole run of the game: NAME.keys is a
+// one-line description ("# " and the text), then what is typed, one command
+// a line, the first line ending the wait after the introduction;
+// NAME.expected is every row the player reads, in order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hostage::fixtures {
+
+struct Scenario {
+  std::string name;
+  std::string description;
+  // What is typed, as the file holds it: lines ending in line feeds.
+  std::string keys;
+  // The configured contact address stands in place of its placeholder.
+  std::string expected;
+
+  std::vector<std::string> keyLines() const;
+  std::vector<std::string> expectedRows() const;
+};
+
+// Throws when a file is missing or the description is not there.
+Scenario loadScenario(const std::string& name);
+// Every NAME.keys in tests/data, in name order.
+std::vector<std::string> scenarioNames();
+// The winning walkthrough's commands: its keys without the one that ends the
+// wait after the introduction and the one that ends the wait after the lock.
+std::vector<std::string> walkthroughCommands();
+
+}  // namespace hostage::fixtures
