@@ -14,7 +14,7 @@ using namespace std::string_literals;
 constexpr KeyPress ch(std::uint8_t c) { return {c, 0}; }
 constexpr KeyPress noChar(std::uint8_t scanCode) { return {0, scanCode}; }
 constexpr KeyPress kEsc{keys::kEsc, 0};
-constexpr KeyPress kEnter{keys::kEnter, 0};
+constexpr KeyPress kEnter = keys::kEnterKey;
 constexpr KeyPress kBackspace{keys::kBackspace, 0};
 constexpr KeyPress kNoCp866{0, 0};
 
@@ -61,7 +61,13 @@ std::vector<SequenceCase> keyCases() {
       {"Tab", "\t", {ch(9)}},
       {"Enter", "\r", {kEnter}},
       {"Ctrl-H", "\x08", {ch(8)}},
-      {"line feed from a raw terminal", "\n", {ch(10)}},
+      {"line feed, the keypad's Enter", "\n", {kEnter}},
+      {"CR LF, Enter in a terminal's new-line mode", "\r\n", {kEnter}},
+      {"CR CR LF", "\r\r\n", {kEnter, kEnter}},
+      {"LF LF", "\n\n", {kEnter, kEnter}},
+      {"LF CR", "\n\r", {kEnter, kEnter}},
+      {"keypad Enter, application mode", "\x1bOM", {kEnter}},
+      {"Shift with keypad Enter", "\x1bO2M", {kEnter}},
       {"Ctrl-Space", "\0"s, {noChar(3)}},
       {"Delete byte is Backspace", "\x7f", {kBackspace}},
 
@@ -177,7 +183,6 @@ std::vector<SequenceCase> keyCases() {
       {"Alt-l", "\x1bl", {noChar(38)}},
       {"Alt-z", "\x1bz", {noChar(44)}},
       {"Alt-m", "\x1bm", {noChar(50)}},
-      {"Alt-Shift-x", "\x1bX", {noChar(45)}},
       {"Alt-1", "\x1b" "1", {noChar(120)}},
       {"Alt-9", "\x1b" "9", {noChar(128)}},
       {"Alt-0", "\x1b" "0", {noChar(129)}},
@@ -187,6 +192,8 @@ std::vector<SequenceCase> keyCases() {
       {"Alt-Space", "\x1b ", {noChar(57)}},
       {"Alt-Ctrl-H", "\x1b\x08", {noChar(14)}},
       {"Alt-Enter", "\x1b\r", {noChar(28)}},
+      {"Alt with the keypad's Enter", "\x1b\n", {noChar(28)}},
+      {"Alt-Enter in new-line mode", "\x1b\r\n", {noChar(28)}},
       {"Alt-Tab", "\x1b\t", {noChar(165)}},
       {"Alt-Ctrl-A", "\x1b\x01", {noChar(30)}},
       {"Alt with Ж is Alt with its key ;", "\x1bЖ", {noChar(39)}},
@@ -261,6 +268,17 @@ std::vector<SequenceCase> swallowedCases() {
       {"window title ended by ESC \\", "\x1b]2;Ж title\x1b\\" "a", {ch('a')}},
       {"window title cut by a sequence", "\x1b]0;ti\x1b[A", {noChar(keys::kUp)}},
       {"window title cut by Enter", "\x1b]0;ti\r", {kEnter}},
+      {"device control string", "\x1bP1$r0m\x1b\\" "a", {ch('a')}},
+      {"application program command", "\x1b_Gi=1;OK\x1b\\" "a", {ch('a')}},
+      {"privacy message", "\x1b^private\x07" "a", {ch('a')}},
+      {"start of string", "\x1bXsome text\x1b\\" "a", {ch('a')}},
+      {"device control string cut by a sequence", "\x1bPq#0;2\x1b[A", {noChar(keys::kUp)}},
+      {"device control string with a long body", "\x1bP" + std::string(5000, 'q') + "\x1b\\" "a", {ch('a')}},
+      {"mouse report", "\x1b[M !!" "a", {ch('a')}},
+      {"mouse report of letters", "\x1b[Mabc" "d", {ch('d')}},
+      {"mouse report with high and control bytes", "\x1b[M\x23\xc8\r" "a", {ch('a')}},
+      {"mouse report with an Esc in it", "\x1b[M\x1b\x1b\x1b" "a", {ch('a')}},
+      {"sequence of 100,000 bytes", "\x1b[" + std::string(100000, '1') + "~" "a", {ch('a')}},
   };
 }
 
@@ -311,9 +329,16 @@ TEST(KeyDecoder, WaitTellsEscAndAltKeysFromSequences) {
       {"Esc Esc", {"\x1b\x1b", ""}, {kEsc, kEsc}},
       {"Esc and Enter together are Alt-Enter", {"\x1b\r"}, {noChar(28)}},
       {"Esc, the wait, Enter", {"\x1b", "", "\r"}, {kEsc, kEnter}},
+      {"CR LF with a wait between", {"\r", "", "\n"}, {kEnter}},
       {"Esc [ alone is Alt-[", {"\x1b[", "", "A"}, {noChar(26), ch('A')}},
       {"Esc O alone is Alt-O", {"\x1bO", ""}, {noChar(24)}},
       {"Esc ] alone is Alt-]", {"\x1b]", "", "a"}, {noChar(27), ch('a')}},
+      {"Esc X alone is Alt-Shift-X", {"\x1bX", ""}, {noChar(45)}},
+      {"Esc P alone is Alt-Shift-P", {"\x1bP", "", "a"}, {noChar(25), ch('a')}},
+      {"Esc _ alone is Alt-_", {"\x1b_", ""}, {noChar(130)}},
+      {"unfinished device control string is dropped", {"\x1bP1$r", "", "a"}, {ch('a')}},
+      {"unfinished mouse report is dropped", {"\x1b[M !", "", "ab"}, {ch('a'), ch('b')}},
+      {"Esc [ M cut by the wait is dropped", {"\x1b[M", "", "a"}, {ch('a')}},
       {"unfinished window title is dropped", {"\x1b]0;ti", "", "a"}, {ch('a')}},
       {"unfinished sequence is dropped", {"\x1b[1;", "", "A"}, {ch('A')}},
       {"unfinished Linux console key is dropped", {"\x1b[[", ""}, {}},
@@ -339,6 +364,7 @@ TEST(KeyDecoder, PendingWhileBytesAreKept) {
       {"\x1b", true},      {"\x1b[", true},    {"\x1b[1;", true},  {"\x1bO", true},
       {"\x1b[[", true},    {"\xd0", true},     {"\xe2\x82", true}, {"\x1b\xd0", true},
       {"\x1b[" + std::string(40, '1'), true},  {"a", false},       {"\x1b[A", false},
+      {"\x1b[M", true},   {"\x1b[M !", true}, {"\x1b[M !!", false}, {"\x1bP1$r", true},
       {"\x1bx", false},    {"\r", false},      {"\xd0\x96", false}, {"\x80", false},
   };
   for (const auto& c : cases) {
@@ -375,19 +401,12 @@ TEST(KeyDecoder, EraseCharacterOfTheTerminalIsBackspace) {
 
 DecoderSettings lineModeSettings() {
   DecoderSettings settings;
-  settings.lineFeedIsEnter = true;
+  settings.lineMode = true;
   return settings;
 }
 
-TEST(KeyDecoder, LineFeedIsEnterAndCarriageReturnLineFeedCountsOnce) {
+TEST(KeyDecoder, InLineModeALineEndCutsOffWhateverIsKept) {
   const ReadsCase lineEnds[] = {
-      {"line feed", {"\n"}, {kEnter}},
-      {"CR LF", {"\r\n"}, {kEnter}},
-      {"CR LF across reads", {"\r", "\n"}, {kEnter}},
-      {"CR LF with a wait between", {"\r", "", "\n"}, {kEnter}},
-      {"CR CR LF", {"\r\r\n"}, {kEnter, kEnter}},
-      {"LF LF", {"\n\n"}, {kEnter, kEnter}},
-      {"LF CR", {"\n\r"}, {kEnter, kEnter}},
       {"a key between CR and LF", {"\ra\n"}, {kEnter, ch('a'), kEnter}},
       {"a sequence between CR and LF", {"\r\x1b[A\n"}, {kEnter, noChar(keys::kUp), kEnter}},
       // A line that ends cannot bring the rest of a sequence.
@@ -403,16 +422,6 @@ TEST(KeyDecoder, LineFeedIsEnterAndCarriageReturnLineFeedCountsOnce) {
     EXPECT_FALSE(decoder.pending());
   }
 
-  const ReadsCase rawKeys[] = {
-      {"line feed", {"\n"}, {ch(10)}},
-      {"CR LF", {"\r\n"}, {kEnter, ch(10)}},
-      {"Esc and line feed", {"\x1b\n"}, {noChar(36)}},
-  };
-  for (const ReadsCase& c : rawKeys) {
-    SCOPED_TRACE(c.name);
-    KeyDecoder decoder;
-    EXPECT_EQ(run(decoder, c.reads), c.keys);
-  }
 }
 
 // A few bytes of KOI8-R.
@@ -452,7 +461,7 @@ TEST(KeyDecoder, SingleByteInputTakesEachHighByteFromTheTable) {
 
 TEST(KeyDecoder, NoByteYieldsMoreThanTwoKeys) {
   // Bytes that start, continue and break sequences, and line ends.
-  const std::string alphabet = "\x1b\x1b\x1b[[O;;15~$^@ADPa\r\r\n\n\x7f\x03\xd0\x96\xe2\x82\xac\x80\xff";
+  const std::string alphabet = "\x1b\x1b\x1b[[O;;15~$^@ADPMX]_\\a\r\r\n\n\x7f\x03\xd0\x96\xe2\x82\xac\x80\xff";
   std::mt19937 random(2024);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   for (const DecoderSettings& settings : {DecoderSettings{}, lineModeSettings(), koi8Settings()}) {

@@ -54,7 +54,7 @@ void Console::initConsole() {
   glyphs_ = Glyphs::forCodeset(setup.codeset);
   decoder_ = KeyDecoder(DecoderSettings{
       .eraseChar = setup.eraseChar,
-      .lineFeedIsEnter = !setup.keysFromTerminal || setup.terminalEchoes,
+      .lineMode = !setup.keysFromTerminal || setup.terminalEchoes,
       .highHalf = glyphs_.inputHighHalf(),
   });
   screen_.setAttribute(0x07);

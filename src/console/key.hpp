@@ -19,11 +19,18 @@ namespace keys {
 inline constexpr std::uint8_t kBackspace = 8;
 inline constexpr std::uint8_t kEnter = 13;
 inline constexpr std::uint8_t kEsc = 27;
+// Enter's PC scan code: the main Enter, the keypad's, and Ctrl-M are one key.
+inline constexpr std::uint8_t kEnterScan = 28;
 
-// PC scan codes of keys without a character.
-inline constexpr std::uint8_t kF1 = 59;  // F1 to F10 are 59 to 68
+// PC scan codes of keys without a character. F1 to F10 are ten codes in a
+// row from each first code.
+inline constexpr std::uint8_t kF1 = 59;
+inline constexpr std::uint8_t kShiftF1 = 84;
+inline constexpr std::uint8_t kCtrlF1 = 94;
+inline constexpr std::uint8_t kAltF1 = 104;
 inline constexpr std::uint8_t kF11 = 133;
 inline constexpr std::uint8_t kF12 = 134;
+inline constexpr std::uint8_t kShiftTab = 15;
 inline constexpr std::uint8_t kHome = 71;
 inline constexpr std::uint8_t kUp = 72;
 inline constexpr std::uint8_t kPageUp = 73;
@@ -34,6 +41,8 @@ inline constexpr std::uint8_t kDown = 80;
 inline constexpr std::uint8_t kPageDown = 81;
 inline constexpr std::uint8_t kInsert = 82;
 inline constexpr std::uint8_t kDelete = 83;
+
+inline constexpr KeyPress kEnterKey{kEnter, kEnterScan};
 }  // namespace keys
 
 // Receives decoded keys in order.

@@ -12,10 +12,27 @@ constexpr std::uint8_t kEscByte = 0x1B;
 constexpr std::uint8_t kDeleteByte = 0x7F;
 constexpr std::uint8_t kCsi = '[';
 constexpr std::uint8_t kSs3 = 'O';
-// ESC ] opens a string (a window title, say) that ends with BEL or ESC \.
+// ESC ] opens a string (a window title, say) that ends with BEL or ESC \;
+// so do ESC P, ESC _, ESC ^ and ESC X, whose strings terminals send in
+// answer to queries.
 constexpr std::uint8_t kOsc = ']';
+constexpr std::uint8_t kDcs = 'P';
+constexpr std::uint8_t kApc = '_';
+constexpr std::uint8_t kPm = '^';
+constexpr std::uint8_t kSos = 'X';
 constexpr std::uint8_t kBell = 0x07;
 constexpr std::uint8_t kStringTerminator = '\\';
+// ESC [ M and three bytes of any value: a mouse report in the oldest form.
+constexpr std::uint8_t kMouseReport = 'M';
+constexpr std::size_t kMouseReportLength = 6;
+// ESC O M: Enter on the keypad in application mode.
+constexpr std::uint8_t kKeypadEnter = 'M';
+
+constexpr bool opensString(std::uint8_t byte) {
+  return byte == kOsc || byte == kDcs || byte == kApc || byte == kPm || byte == kSos;
+}
+
+constexpr bool opensSequence(std::uint8_t byte) { return byte == kCsi || byte == kSs3 || opensString(byte); }
 
 // ---------------------------------------------------------------------------
 // Alt with a character key: the PC scan code the key gives with Alt held.
@@ -50,7 +67,8 @@ consteval std::array<std::uint8_t, 128> makeAltCodes() {
   for (std::size_t c = 0; c < 0x20; ++c) codes[c] = codes[c + 0x40];
   codes[0x08] = 14;   // Backspace
   codes[0x09] = 165;  // Tab
-  codes[0x0D] = 28;   // Enter
+  codes[0x0A] = keys::kEnterScan;  // a line feed is Enter too
+  codes[0x0D] = keys::kEnterScan;
   return codes;
 }
 
@@ -95,29 +113,36 @@ struct KeyCodes {
   }
 };
 
-constexpr KeyCodes kUpKey{72, 72, 141, 152};
-constexpr KeyCodes kDownKey{80, 80, 145, 160};
-constexpr KeyCodes kRightKey{77, 77, 116, 157};
-constexpr KeyCodes kLeftKey{75, 75, 115, 155};
-constexpr KeyCodes kHomeKey{71, 71, 119, 151};
-constexpr KeyCodes kEndKey{79, 79, 117, 159};
-constexpr KeyCodes kPageUpKey{73, 73, 132, 153};
-constexpr KeyCodes kPageDownKey{81, 81, 118, 161};
-constexpr KeyCodes kInsertKey{82, 82, 146, 162};
-constexpr KeyCodes kDeleteKey{83, 83, 147, 163};
-constexpr KeyCodes kBackTabKey{15, 15, 148, 165};  // Shift-Tab; the sequence has the Shift in it
-constexpr KeyCodes kF1Key{59, 84, 94, 104};
-constexpr KeyCodes kF2Key{60, 85, 95, 105};
-constexpr KeyCodes kF3Key{61, 86, 96, 106};
-constexpr KeyCodes kF4Key{62, 87, 97, 107};
-constexpr KeyCodes kF5Key{63, 88, 98, 108};
-constexpr KeyCodes kF6Key{64, 89, 99, 109};
-constexpr KeyCodes kF7Key{65, 90, 100, 110};
-constexpr KeyCodes kF8Key{66, 91, 101, 111};
-constexpr KeyCodes kF9Key{67, 92, 102, 112};
-constexpr KeyCodes kF10Key{68, 93, 103, 113};
-constexpr KeyCodes kF11Key{133, 135, 137, 139};
-constexpr KeyCodes kF12Key{134, 136, 138, 140};
+// F1 to F10 from their number, 0 to 9: each kind of code runs on in a row.
+constexpr KeyCodes functionKey(std::uint8_t n) {
+  return {static_cast<std::uint8_t>(keys::kF1 + n), static_cast<std::uint8_t>(keys::kShiftF1 + n),
+          static_cast<std::uint8_t>(keys::kCtrlF1 + n), static_cast<std::uint8_t>(keys::kAltF1 + n)};
+}
+
+constexpr KeyCodes kUpKey{keys::kUp, keys::kUp, 141, 152};
+constexpr KeyCodes kDownKey{keys::kDown, keys::kDown, 145, 160};
+constexpr KeyCodes kRightKey{keys::kRight, keys::kRight, 116, 157};
+constexpr KeyCodes kLeftKey{keys::kLeft, keys::kLeft, 115, 155};
+constexpr KeyCodes kHomeKey{keys::kHome, keys::kHome, 119, 151};
+constexpr KeyCodes kEndKey{keys::kEnd, keys::kEnd, 117, 159};
+constexpr KeyCodes kPageUpKey{keys::kPageUp, keys::kPageUp, 132, 153};
+constexpr KeyCodes kPageDownKey{keys::kPageDown, keys::kPageDown, 118, 161};
+constexpr KeyCodes kInsertKey{keys::kInsert, keys::kInsert, 146, 162};
+constexpr KeyCodes kDeleteKey{keys::kDelete, keys::kDelete, 147, 163};
+// The sequence of Shift-Tab has the Shift in it.
+constexpr KeyCodes kBackTabKey{keys::kShiftTab, keys::kShiftTab, 148, 165};
+constexpr KeyCodes kF1Key = functionKey(0);
+constexpr KeyCodes kF2Key = functionKey(1);
+constexpr KeyCodes kF3Key = functionKey(2);
+constexpr KeyCodes kF4Key = functionKey(3);
+constexpr KeyCodes kF5Key = functionKey(4);
+constexpr KeyCodes kF6Key = functionKey(5);
+constexpr KeyCodes kF7Key = functionKey(6);
+constexpr KeyCodes kF8Key = functionKey(7);
+constexpr KeyCodes kF9Key = functionKey(8);
+constexpr KeyCodes kF10Key = functionKey(9);
+constexpr KeyCodes kF11Key{keys::kF11, 135, 137, 139};
+constexpr KeyCodes kF12Key{keys::kF12, 136, 138, 140};
 
 // ESC [ n ~ and rxvt's ESC [ n $ / ^ / @. rxvt and the Linux console send
 // Shift-F3 to Shift-F10 as the numbers after F12 (Shift-F1 and Shift-F2 come
@@ -252,6 +277,7 @@ std::optional<KeyPress> sequenceKey(std::span<const std::uint8_t> sequence) {
   }
   const std::optional<Parameters> parameters = parseParameters(body);
   if (!parameters) return std::nullopt;
+  if (introducer == kSs3 && final == kKeypadEnter) return keys::kEnterKey;
   if (introducer == kCsi) {
     if (const std::optional<KeyPress> key = numberedKey(*parameters, final)) return key;
   }
@@ -296,19 +322,27 @@ void KeyDecoder::feed(std::string_view bytes, KeySink& out) {
 void KeyDecoder::expire(KeySink& out) {
   if (length_ == 1 && kept_[0] == kEscByte) {
     out.push({keys::kEsc, 0});
-  } else if (length_ == 2 && kept_[0] == kEscByte && (kept_[1] == kCsi || kept_[1] == kSs3 || kept_[1] == kOsc)) {
+  } else if (length_ == 2 && kept_[0] == kEscByte && opensSequence(kept_[1])) {
     out.push({0, kAltCodes[kept_[1]]});
   }
   drop();
 }
 
 void KeyDecoder::decodeByte(std::uint8_t byte, KeySink& out) {
+  if (inMouseReport()) {
+    lastWasCarriageReturn_ = false;
+    keep(byte);
+    if (length_ == kMouseReportLength) drop();
+    return;
+  }
+  // CR, LF and CR LF are each one Enter: a terminal sends LF for the
+  // keypad's Enter, or CR LF for Enter in its new-line mode.
   const bool afterCarriageReturn = std::exchange(lastWasCarriageReturn_, byte == '\r');
-  if (settings_.lineFeedIsEnter && (byte == '\r' || byte == '\n')) {
+  if (byte == '\n' && afterCarriageReturn) return;
+  if (settings_.lineMode && (byte == '\r' || byte == '\n')) {
     // A line has ended: nothing more can come for what is kept.
-    if (byte == '\n' && afterCarriageReturn) return;
     expire(out);
-    out.push({keys::kEnter, 0});
+    out.push(keys::kEnterKey);
     return;
   }
   if (length_ == 0) {
@@ -319,7 +353,7 @@ void KeyDecoder::decodeByte(std::uint8_t byte, KeySink& out) {
     continueEscape(byte, out);
   } else if (kept_[1] == kCsi || kept_[1] == kSs3) {
     continueSequence(byte, out);
-  } else if (kept_[1] == kOsc) {
+  } else if (opensString(kept_[1])) {
     continueString(byte, out);
   } else {
     continueCharacter(byte, 1, out);
@@ -329,6 +363,8 @@ void KeyDecoder::decodeByte(std::uint8_t byte, KeySink& out) {
 void KeyDecoder::decodeFresh(std::uint8_t byte, KeySink& out) {
   if (byte == kEscByte) {
     keep(byte);
+  } else if (byte == '\r' || byte == '\n') {
+    out.push(keys::kEnterKey);
   } else if (isErase(byte)) {
     out.push({keys::kBackspace, 0});
   } else if (byte == 0) {
@@ -345,7 +381,7 @@ void KeyDecoder::decodeFresh(std::uint8_t byte, KeySink& out) {
 void KeyDecoder::continueEscape(std::uint8_t byte, KeySink& out) {
   if (byte == kEscByte) {
     out.push({keys::kEsc, 0});  // the second Esc starts afresh
-  } else if (byte == kCsi || byte == kSs3 || byte == kOsc) {
+  } else if (opensSequence(byte)) {
     keep(byte);
   } else if (byte == 0 || isErase(byte)) {
     // Alt goes with printable and control bytes only: this is Esc, then the key.
@@ -374,6 +410,10 @@ void KeyDecoder::continueSequence(std::uint8_t byte, KeySink& out) {
   if (byte < 0x20 || byte >= 0x7F) {
     drop();
     decodeFresh(byte, out);
+    return;
+  }
+  if (byte == kMouseReport && length_ == 2 && kept_[1] == kCsi) {
+    keep(byte);  // the report's three bytes follow
     return;
   }
   const bool final = isFinalByte(byte);
@@ -448,6 +488,10 @@ bool KeyDecoder::isErase(std::uint8_t byte) const {
   const std::uint8_t erase = settings_.eraseChar;
   const bool usable = erase != 0 && erase < 0x20 && erase != kEscByte;
   return byte == kDeleteByte || (usable && byte == erase);
+}
+
+bool KeyDecoder::inMouseReport() const {
+  return length_ >= 3 && kept_[0] == kEscByte && kept_[1] == kCsi && kept_[2] == kMouseReport;
 }
 
 void KeyDecoder::keep(std::uint8_t byte) { kept_[length_++] = byte; }

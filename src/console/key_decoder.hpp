@@ -19,9 +19,10 @@ namespace hostage {
 struct DecoderSettings {
   // The terminal's erase character; it is delivered as Backspace (8).
   std::uint8_t eraseChar = 127;
-  // A line feed ends a line like Enter, and a carriage return followed by a
-  // line feed counts once: keys from a pipe, a file or a line-mode terminal.
-  bool lineFeedIsEnter = false;
+  // The keys come a line at a time (a pipe, a file, a terminal in its own
+  // line mode): a line end cuts off whatever sequence is kept, so Esc before
+  // it is Esc, not Alt with Enter.
+  bool lineMode = false;
   // Input in a single-byte character set: the CP866 code of each byte from
   // 0x80 to 0xFF (0 where CP866 has none). Without it the input is UTF-8.
   std::optional<std::array<std::uint8_t, 128>> highHalf;
@@ -57,6 +58,7 @@ class KeyDecoder {
   // `lead` is where the character starts in kept_: 1 after an Esc (Alt).
   void continueCharacter(std::uint8_t byte, std::size_t lead, KeySink& out);
   bool isFinalByte(std::uint8_t byte) const;
+  bool inMouseReport() const;
   bool isErase(std::uint8_t byte) const;
   void keep(std::uint8_t byte);
   void drop();
@@ -64,9 +66,10 @@ class KeyDecoder {
   DecoderSettings settings_;
   std::array<std::uint8_t, 32> kept_{};
   std::size_t length_ = 0;
-  // The sequence outgrew kept_: it is swallowed up to its final byte.
+  // The sequence outgrew kept_, the longest a key's sequence can be: it is
+  // swallowed up to its final byte, never typed.
   bool overflowed_ = false;
-  // An ESC came inside an ESC ] string: the next byte tells if it ends it.
+  // An ESC came inside a string: the next byte tells if it ends it.
   bool escapeInString_ = false;
   bool lastWasCarriageReturn_ = false;
 };
