@@ -11,13 +11,15 @@ namespace hostage {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Output waits for the next key wait, but no longer than this many bytes, so
 // a long burst of typed-ahead commands neither holds replies back nor grows
 // the buffer. Well under what a pseudo-terminal holds (about 20 KiB), so a
 // write seldom blocks and the reader always has bytes while the next are made.
 constexpr std::size_t kFlushThreshold = 4 * 1024;
+
+// A window being dragged, or a storm of size changes, is drawn once it has
+// been still this long: one repaint for the lot, not one per change.
+constexpr std::chrono::milliseconds kResizeSettle{10};
 
 // Escape sequences the console sets up on a full-screen terminal; each has
 // its undo, and the terminal undoes them in reverse order on every way out.
@@ -52,6 +54,7 @@ Console::~Console() { screen_.setObserver(nullptr); }
 void Console::initConsole() {
   const TerminalSetup setup = terminal_.open();
   glyphs_ = Glyphs::forCodeset(setup.codeset);
+  sequenceWait_ = setup.sequenceWait;
   decoder_ = KeyDecoder(DecoderSettings{
       .eraseChar = setup.eraseChar,
       .lineMode = !setup.keysFromTerminal || setup.terminalEchoes,
@@ -147,7 +150,7 @@ std::optional<KeyPress> Console::peekKey() {
 }
 
 KeyPress Console::waitKey() {
-  while (!peekKey()) fill(Wait::ForKey);
+  awaitKey();
   const KeyPress key = *hold_;
   hold_.reset();
   return key;
@@ -163,44 +166,63 @@ void Console::fill(Wait wait) {
       flush();  // what was owed before this wait, a prompt say, and no more
       finish(0, false);
     }
-    std::optional<std::chrono::milliseconds> timeout;
-    bool waitingForSequence = false;
-    if (wait == Wait::None || !triedWithoutWaiting) {
-      // Keys already there are taken before anything is written out.
-      timeout = std::chrono::milliseconds{0};
-    } else {
-      flush();
-      if (decoder_.pending()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*sequenceDeadline_ - Clock::now());
-        timeout = std::max(left, std::chrono::milliseconds{0});
-        waitingForSequence = true;
-      }
-    }
+    // Keys already there are taken before anything is written out.
+    const bool mayWait = wait == Wait::ForKey && triedWithoutWaiting;
     triedWithoutWaiting = true;
-
-    std::array<char, 2048> buffer;
-    // One byte never yields more than two keys.
-    const std::size_t room = std::min(buffer.size(), queue_.room() / 2);
-    const InputEvent event = terminal_.read(std::span(buffer.data(), room), timeout);
-    moreMayBeWaiting_ = event.kind == InputEvent::Kind::Bytes && event.count == room;
-    handle(event, std::span<const char>(buffer.data(), event.kind == InputEvent::Kind::Bytes ? event.count : 0));
-
-    // Waited out, or found out at a later look: the rest of the sequence is
-    // not coming.
-    const bool waitedOut = waitingForSequence && event.kind == InputEvent::Kind::TimedOut;
-    if (decoder_.pending() && (waitedOut || Clock::now() >= *sequenceDeadline_)) decoder_.expire(queue_);
+    if (mayWait) flush();
+    const std::optional<Milliseconds> timeout = mayWait ? waitLimit() : Milliseconds{0};
+    const Clock::time_point start = terminal_.now();
+    const InputEvent event = readOnce(timeout);
+    // A wait that timed out has lasted all of its time, whatever the clock
+    // says a moment early.
+    Clock::time_point now = terminal_.now();
+    if (event.kind == InputEvent::Kind::TimedOut && timeout) now = std::max(now, start + *timeout);
+    expireDueSequence(now);
+    applyDueResize(now);
     if (wait == Wait::None && (event.kind != InputEvent::Kind::Bytes || !queue_.empty())) return;
   }
 }
 
+std::optional<Console::Milliseconds> Console::waitLimit() const {
+  std::optional<Clock::time_point> until;
+  if (decoder_.pending()) until = sequenceDeadline_;
+  if (resizeOwed_ && (!until || resizeDeadline_ < *until)) until = resizeDeadline_;
+  if (!until) return std::nullopt;
+  return std::max(std::chrono::ceil<Milliseconds>(*until - terminal_.now()), Milliseconds{0});
+}
+
+InputEvent Console::readOnce(std::optional<Milliseconds> timeout) {
+  std::array<char, 2048> buffer;
+  // One byte never yields more than two keys.
+  const std::size_t room = std::min(buffer.size(), queue_.room() / 2);
+  const InputEvent event = terminal_.read(std::span(buffer.data(), room), timeout);
+  moreMayBeWaiting_ = event.kind == InputEvent::Kind::Bytes && event.count == room;
+  handle(event, std::span<const char>(buffer.data(), event.kind == InputEvent::Kind::Bytes ? event.count : 0));
+  return event;
+}
+
+void Console::expireDueSequence(Clock::time_point now) {
+  if (decoder_.pending() && now >= *sequenceDeadline_) decoder_.expire(queue_);
+}
+
+void Console::applyDueResize(Clock::time_point now) {
+  if (resizeOwed_ && now >= resizeDeadline_) applyOwedResize();
+}
+
+void Console::applyOwedResize() {
+  if (!resizeOwed_) return;
+  view_->resize(resizeOwed_->rows, resizeOwed_->columns);
+  resizeOwed_.reset();
+}
+
 void Console::handle(const InputEvent& event, std::span<const char> bytes) {
   switch (event.kind) {
-    case InputEvent::Kind::Bytes: {
-      const bool wasPending = decoder_.pending();
+    case InputEvent::Kind::Bytes:
       decoder_.feed(std::string_view(bytes.data(), bytes.size()), queue_);
-      if (decoder_.pending() && !wasPending) sequenceDeadline_ = Clock::now() + KeyDecoder::kSequenceWait;
+      // Each byte of an unfinished sequence gives the rest the whole wait
+      // again: a slow link brings a sequence in pieces.
+      if (decoder_.pending()) sequenceDeadline_ = terminal_.now() + sequenceWait_;
       return;
-    }
     case InputEvent::Kind::TimedOut:
       return;
     case InputEvent::Kind::Ended:
@@ -208,9 +230,11 @@ void Console::handle(const InputEvent& event, std::span<const char> bytes) {
       inputEnded_ = true;
       return;
     case InputEvent::Kind::Resized:
-      view_->resize(event.rows, event.columns);
+      resizeOwed_ = Size{event.rows, event.columns};
+      resizeDeadline_ = terminal_.now() + kResizeSettle;
       return;
     case InputEvent::Kind::Suspend:
+      applyOwedResize();
       view_->handBack(false);
       flush();
       terminal_.suspend();
@@ -220,6 +244,7 @@ void Console::handle(const InputEvent& event, std::span<const char> bytes) {
       view_->redraw();
       return;
     case InputEvent::Kind::Terminate:
+      applyOwedResize();
       view_->handBack(false);
       flush();
       terminal_.close();
@@ -252,6 +277,7 @@ void Console::reportFailure(std::uint16_t error, std::uint32_t place) {
 }
 
 void Console::finish(int status, bool showRest) {
+  applyOwedResize();
   view_->handBack(showRest);
   writeOut();
   terminal_.close();

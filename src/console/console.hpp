@@ -69,10 +69,23 @@ class Console {
  private:
   static StringStore& defaultStrings();
 
+  using Clock = Terminal::Clock;
+  using Milliseconds = std::chrono::milliseconds;
+
   enum class Wait { None, ForKey };
   // Takes bytes from the terminal into the decoder; with Wait::ForKey it
   // blocks until at least one key is decoded.
   void fill(Wait wait);
+  // How long a look that may wait can wait: until the rest of a sequence is
+  // due, or a window change has settled; no value when nothing is due.
+  std::optional<Milliseconds> waitLimit() const;
+  // One read of the terminal, its event handled.
+  InputEvent readOnce(std::optional<Milliseconds> timeout);
+  // What was due by `now`: the sequence kept is given up, the window change
+  // that came last is drawn.
+  void expireDueSequence(Clock::time_point now);
+  void applyDueResize(Clock::time_point now);
+  void applyOwedResize();
   // Everything owed before a wait for a key, then writeOut().
   void flush();
   void writeOut();
@@ -90,7 +103,15 @@ class Console {
   std::optional<KeyPress> hold_;
   Glyphs glyphs_ = Glyphs::utf8();
   KeyDecoder decoder_;
-  std::optional<std::chrono::steady_clock::time_point> sequenceDeadline_;
+  Milliseconds sequenceWait_{15};
+  std::optional<Clock::time_point> sequenceDeadline_;
+  // The window's last size, drawn once changes stop coming for a moment.
+  struct Size {
+    int rows;
+    int columns;
+  };
+  std::optional<Size> resizeOwed_;
+  Clock::time_point resizeDeadline_;
   std::unique_ptr<ScreenView> view_;
   std::string out_;
   std::uint32_t place_ = 0;

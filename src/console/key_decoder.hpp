@@ -7,7 +7,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -30,9 +29,6 @@ struct DecoderSettings {
 
 class KeyDecoder {
  public:
-  // How long the caller waits for the rest of a sequence before expire().
-  static constexpr std::chrono::milliseconds kSequenceWait{15};
-
   explicit KeyDecoder(DecoderSettings settings = {}) : settings_(settings) {}
 
   // Decodes the bytes; each complete key goes to `out`, in order. The bytes
@@ -41,7 +37,7 @@ class KeyDecoder {
   void feed(std::string_view bytes, KeySink& out);
 
   // True while bytes of an unfinished sequence (a lone Esc among them) are
-  // kept: the caller waits at most kSequenceWait for more, then calls expire().
+  // kept: the caller waits a short while for more, then calls expire().
   bool pending() const { return length_ > 0; }
 
   // The wait has passed, or the input has ended: a lone Esc becomes the Esc

@@ -33,6 +33,10 @@ struct TerminalSetup {
   // The character set of the locale, as nl_langinfo names it.
   std::string codeset = "UTF-8";
   std::uint8_t eraseChar = 127;
+  // How long the rest of an escape sequence may take, byte to byte, before
+  // what came is taken as typed keys (a lone Esc as Esc): longer for a slow
+  // link.
+  std::chrono::milliseconds sequenceWait{15};
 };
 
 struct InputEvent {
@@ -54,6 +58,8 @@ struct InputEvent {
 
 class Terminal {
  public:
+  using Clock = std::chrono::steady_clock;
+
   virtual ~Terminal() = default;
 
   // Takes over the keyboard (raw single keys, nothing discarded) and tells
@@ -75,6 +81,8 @@ class Terminal {
   virtual void suspend() = 0;
   // Ends the process by the signal that asked for it (after close()).
   [[noreturn]] virtual void terminateBy(int signal) = 0;
+  // The time that read()'s timeouts are counted in.
+  virtual Clock::time_point now() const { return Clock::now(); }
 };
 
 }  // namespace hostage

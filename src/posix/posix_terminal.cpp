@@ -70,6 +70,20 @@ extern "C" void onCrashSignal(int signal) {
   std::raise(signal);
 }
 
+// ESCDELAY, as terminal programs read it: whole milliseconds. A value that
+// is no such number, or beyond ten seconds, leaves the usual wait.
+std::chrono::milliseconds sequenceWaitFrom(const char* value, std::chrono::milliseconds usual) {
+  constexpr long kLongest = 10000;
+  if (value == nullptr || *value == '\0') return usual;
+  long milliseconds = 0;
+  for (const char* c = value; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return usual;
+    milliseconds = milliseconds * 10 + (*c - '0');
+    if (milliseconds > kLongest) return usual;
+  }
+  return std::chrono::milliseconds{milliseconds};
+}
+
 bool isTerminalUsable(const char* term) { return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0; }
 
 struct Size {
@@ -98,6 +112,7 @@ TerminalSetup PosixTerminal::open() {
   TerminalSetup setup;
   std::setlocale(LC_CTYPE, "");
   setup.codeset = nl_langinfo(CODESET);
+  setup.sequenceWait = sequenceWaitFrom(std::getenv("ESCDELAY"), setup.sequenceWait);
   setup.keysFromTerminal = isatty(input_) == 1;
   setup.fullScreen = isatty(output_) == 1 && isTerminalUsable(std::getenv("TERM"));
   setup.terminalEchoes = setup.keysFromTerminal && !setup.fullScreen;
