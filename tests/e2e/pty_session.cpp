@@ -158,7 +158,7 @@ struct ScreenCallbacks {
 PtySession::PtySession(SessionOptions options)
     : rows_(options.rows), columns_(options.columns), child_(childOptions(options)) {
   // The settings as the program found them; startModes has been applied.
-  modesAtStart_ = readModes(child_.slave());
+  modesAtStart_.settings = child_.modesAtStart();
 
   vterm_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vterm_, 1);

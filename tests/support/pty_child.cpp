@@ -94,6 +94,7 @@ PtyChild::PtyChild(ChildOptions options) {
     options.startModes(start);
     if (tcsetattr(slave_, TCSANOW, &start) != 0) fail("tcsetattr");
   }
+  if (tcgetattr(slave_, &modesAtStart_) != 0) fail("tcgetattr");
   const winsize size{static_cast<unsigned short>(options.rows), static_cast<unsigned short>(options.columns), 0, 0};
   if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
   if (!writeAll(master_, options.typedAhead)) fail("type ahead");

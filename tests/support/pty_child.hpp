@@ -50,6 +50,9 @@ class PtyChild {
   int slave() const { return slave_; }
   // Non-blocking; -1 unless asked for, or once closed.
   int errors() const { return errors_; }
+  // The terminal's settings as the program finds them, read before it starts
+  // (the program may change them at once).
+  const termios& modesAtStart() const { return modesAtStart_; }
 
   // Hangs the terminal up, as closing a terminal window does.
   void closeMaster();
@@ -63,6 +66,7 @@ class PtyChild {
   int master_ = -1;
   int slave_ = -1;
   int errors_ = -1;
+  termios modesAtStart_{};
   // The holder and the keeper of the program's process group, if stoppable.
   pid_t helpers_[2] = {-1, -1};
 };
