@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Lints the manual pages as configured for this build and the desktop entry.
+# Usage: documents_test.sh BUILD_DOCS SOURCE VERSION
+set -uo pipefail
+docs=$1 source=$2 version=$3
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+for page in "$docs/hostage.6" "$docs/hostage.ru.6"; do
+  grep -q "^\.TH HOSTAGE 6 [0-9-]* \"hostage $version\" " "$page" || fail "$page: .TH does not carry version $version"
+  ! grep -n '@[A-Z_]*@' "$page" || fail "$page: a value was left unset"
+  if command -v mandoc >/dev/null; then
+    mandoc -Tlint -Wstyle "$page" || fail "mandoc -Tlint $page"
+  else
+    echo "mandoc is not installed: not run"
+  fi
+  # The Russian page needs the UTF-8 input and output a terminal's man uses.
+  output=$(groff -k -Tutf8 -man -ww -z "$page" 2>&1)
+  [[ -z $output && $? -eq 0 ]] || fail "groff $page: $output"
+done
+output=$(groff -man -ww -z "$docs/hostage.6" 2>&1)
+[[ -z $output ]] || fail "groff on the default device: $output"
+
+if command -v desktop-file-validate >/dev/null; then
+  output=$(desktop-file-validate "$source/packaging/hostage.desktop" 2>&1)
+  [[ $? -eq 0 && -z $output ]] || fail "desktop-file-validate: $output"
+else
+  echo "desktop-file-validate is not installed (desktop-file-utils): not run"
+fi
+((failures == 0))
