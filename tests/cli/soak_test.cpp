@@ -1,5 +1,6 @@
-// A long run of the built program: a million commands through a pipe on a
-// small stack, memory as flat as after ten thousand, ending normally.
+// A long run of the built program through a pipe on a small stack, memory
+// as flat as after ten thousand commands, ending normally. The sanitized
+// test build plays twenty thousand commands, the Release one a million.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#include "support/write_all.hpp"
 
 namespace {
 
@@ -46,15 +49,8 @@ Outcome play(int commands) {
   std::thread writer([&] {
     std::string chunk;
     for (int i = 0; i < 1000 / kCommandsPerRound; ++i) chunk += kRound;
-    auto send = [&](std::string_view bytes) {
-      while (!bytes.empty()) {
-        const ssize_t written = write(keys[1], bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-      }
-      return true;
-    };
+    // False once the program has stopped reading: its end is checked.
+    auto send = [&](std::string_view bytes) { return hostage::pty::writeAll(keys[1], bytes); };
     bool open = send("\n");
     for (int sent = 0; open && sent < commands; sent += 1000) open = send(chunk);
     if (open) send("exit\n");
@@ -69,9 +65,9 @@ Outcome play(int commands) {
   return outcome;
 }
 
-TEST(Soak, AMillionCommandsOnASmallStackKeepMemoryFlat) {
+TEST(Soak, ALongRunOnASmallStackKeepsMemoryFlat) {
   const Outcome shortRun = play(10'000);
-  const Outcome longRun = play(1'000'000);
+  const Outcome longRun = play(HOSTAGE_LONG_RUN_COMMANDS);
   ASSERT_TRUE(WIFEXITED(shortRun.status) && WEXITSTATUS(shortRun.status) == 0) << shortRun.status;
   ASSERT_TRUE(WIFEXITED(longRun.status) && WEXITSTATUS(longRun.status) == 0) << longRun.status;
   EXPECT_LE(longRun.peakKilobytes, shortRun.peakKilobytes * 105 / 100)
