@@ -157,9 +157,8 @@ KeyPress Console::waitKey() {
 }
 
 void Console::fill(Wait wait) {
-  // A look without waiting comes first only when the last read may have left
-  // keys behind; otherwise the output goes out at once, for a quick echo.
-  bool triedWithoutWaiting = !moreMayBeWaiting_;
+  // A wait for a key comes only once peekKey's look without waiting has
+  // found none: the output goes out at once, for a quick echo.
   while (queue_.empty()) {
     if (inputEnded_) {
       if (wait == Wait::None) return;
@@ -167,8 +166,7 @@ void Console::fill(Wait wait) {
       finish(0, false);
     }
     // Keys already there are taken before anything is written out.
-    const bool mayWait = wait == Wait::ForKey && triedWithoutWaiting;
-    triedWithoutWaiting = true;
+    const bool mayWait = wait == Wait::ForKey;
     if (mayWait) flush();
     const std::optional<Milliseconds> timeout = mayWait ? waitLimit() : Milliseconds{0};
     const Clock::time_point start = terminal_.now();
@@ -196,7 +194,6 @@ InputEvent Console::readOnce(std::optional<Milliseconds> timeout) {
   // One byte never yields more than two keys.
   const std::size_t room = std::min(buffer.size(), queue_.room() / 2);
   const InputEvent event = terminal_.read(std::span(buffer.data(), room), timeout);
-  moreMayBeWaiting_ = event.kind == InputEvent::Kind::Bytes && event.count == room;
   handle(event, std::span<const char>(buffer.data(), event.kind == InputEvent::Kind::Bytes ? event.count : 0));
   return event;
 }

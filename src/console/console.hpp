@@ -116,8 +116,6 @@ class Console {
   std::string out_;
   std::uint32_t place_ = 0;
   bool inputEnded_ = false;
-  // The last read filled its buffer: more keys may be queued behind it.
-  bool moreMayBeWaiting_ = true;
 };
 
 }  // namespace hostage
