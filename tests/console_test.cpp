@@ -83,6 +83,41 @@ TEST(Console, PlainTranscriptShowsPromptAndTypedCommand) {
   EXPECT_EQ(terminal.output(), "\n?   look\nreply\n? north\n? \n");
 }
 
+struct EchoingCase {
+  const char* name;
+  std::vector<std::string> reads;
+  std::string output;
+};
+
+// A terminal left in its own line mode echoes each line, line feed and
+// all, as it is typed. A line typed at its prompt follows the prompt there;
+// lines typed ahead were shown before their prompts went out, so each owed
+// prompt ends its own line and the reply starts on the next.
+TEST(Console, OnATerminalThatEchoesEveryReplyStartsOnANewLine) {
+  const EchoingCase cases[] = {
+      {"each line typed at its prompt", {"", "look\n", "", "north\n"}, "\n? reply\n? reply 2\n"},
+      {"both lines typed ahead", {"look\nnorth\n"}, "\n? \nreply\n? \nreply 2\n"},
+      {"the second line typed ahead", {"", "look\nnorth\n"}, "\n? reply\n? \nreply 2\n"},
+  };
+  for (const EchoingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalSetup setup = ScriptedTerminal::pipeSetup();
+    setup.keysFromTerminal = true;
+    setup.terminalEchoes = true;
+    ScriptedTerminal terminal(c.reads, setup);
+    Console console(terminal);
+    console.initConsole();
+    console.clearScreen();
+    console.printLine("");
+    EXPECT_EQ(console.readCommandLine(), "look");
+    console.printLine("reply");
+    EXPECT_EQ(console.readCommandLine(), "north");
+    console.printLine("reply 2");
+    EXPECT_THROW(console.endProgram(), ProgramEnd);
+    EXPECT_EQ(terminal.output(), c.output);
+  }
+}
+
 TEST(Console, EndOfInputEndsTheRunCleanly) {
   for (const std::string keys : {"", "loo"}) {
     ScriptedTerminal terminal(keys);
@@ -134,19 +169,6 @@ TEST(Console, PollKeyObtainsItsStorageBeforeLookingAtTheKeyboard) {
     EXPECT_EQ(end.status, 1);
   }
   EXPECT_EQ(terminal.lines(), std::vector<std::string>({"", "Error 14  at pgm-ctr: 7"}));
-}
-
-TEST(Console, FullScreenModesAreUndoneInReverseOrder) {
-  ScriptedTerminal terminal("", ScriptedTerminal::fullScreenSetup(30, 100));
-  Console console(terminal);
-  console.initConsole();
-  EXPECT_EQ(terminal.output(), "\x1b[?25l\x1b[?7l\x1b[1;24r");
-  try {
-    console.endProgram();
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, 0);
-  }
-  EXPECT_TRUE(terminal.output().ends_with("\x1b" "7\x1b[r\x1b" "8\x1b[?7h\x1b[?25h"));
 }
 
 TEST(Console, OutputIsWrittenOnceBeforeEachWait) {

@@ -99,7 +99,7 @@ struct RoomCase {
   std::string name;
   RoomCode room;
   std::vector<std::string> way;  // from the Entrance, taking nothing
-  std::vector<Entry> entries;    // in the order the room compares them
+  std::vector<Entry> entries;    // every command the room takes
 };
 
 const std::vector<Entry> kItemLooks = {
@@ -187,14 +187,6 @@ void PrintTo(const RoomCase& room, std::ostream* out) { *out << room.name; }
 
 class RoomTable : public ::testing::TestWithParam<RoomCase> {};
 
-TEST_P(RoomTable, ComparesItsEntriesInOrder) {
-  std::vector<std::string> expected;
-  for (const Entry& entry : GetParam().entries) expected.push_back(entry.command);
-  std::vector<std::string> actual;
-  for (const game::CommandEntry& entry : game::commandTable(GetParam().room)) actual.emplace_back(entry.command);
-  EXPECT_EQ(actual, expected);
-}
-
 TEST_P(RoomTable, EveryEntryIsReachedAndLeadsWhereItShould) {
   const RoomCase& room = GetParam();
   for (const Entry& entry : room.entries) {
@@ -212,19 +204,43 @@ TEST_P(RoomTable, EveryEntryIsReachedAndLeadsWhereItShould) {
   }
 }
 
-// Commands of other rooms, wrong case, a full stop, extra blanks and the
-// empty line: nothing but the blank line and the prompt again. (Leading
-// blanks never reach the game, and a comma ends the command.)
+// Every command the game's words can make, as a player might try them.
+std::vector<std::string> everyCommandOfTheGamesWords() {
+  std::set<std::string> single;
+  std::set<std::string> things;
+  for (const RoomCase& room : kRooms) {
+    for (const Entry& entry : room.entries) {
+      const std::string& command = entry.command;
+      const auto blank = command.find(' ');
+      if (blank == std::string::npos) {
+        single.insert(command);
+        continue;
+      }
+      const auto last = command.rfind(' ');
+      things.insert(command.substr(blank + 1, command.find(' ', blank + 1) - blank - 1));
+      things.insert(command.substr(last + 1));
+    }
+  }
+  std::vector<std::string> commands(single.begin(), single.end());
+  for (const std::string& thing : things) {
+    for (const char* verb : {"take ", "look "}) commands.push_back(verb + thing);
+    for (const std::string& other : things) commands.push_back("use " + thing + " for " + other);
+  }
+  return commands;
+}
+
+// Any other command the game's words make, commands of other rooms, wrong
+// case, a full stop, extra blanks and the empty line: nothing but the blank
+// line and the prompt again. (Leading blanks never reach the game, and a
+// comma ends the command.)
 TEST_P(RoomTable, IgnoresWhatItDoesNotList) {
   const RoomCase& room = GetParam();
   std::set<std::string> own;
   for (const Entry& entry : room.entries) own.insert(entry.command);
 
   std::vector<std::string> unknown = {""};
-  for (const RoomCase& other : kRooms) {
-    for (const Entry& entry : other.entries) {
-      if (!own.contains(entry.command)) unknown.push_back(entry.command);
-    }
+  for (const std::string& command : everyCommandOfTheGamesWords()) {
+    if (!own.contains(command)) unknown.push_back(command);
   }
   for (const std::string& command : own) {
     std::string capital = command;

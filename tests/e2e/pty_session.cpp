@@ -281,10 +281,13 @@ void PtySession::scanModes(std::string_view bytes) {
           if ((c == 'h' || c == 'l') && sequence_.starts_with('?')) {
             std::istringstream numbers(sequence_.substr(1));
             for (std::string number; std::getline(numbers, number, ';');) {
-              if (!number.empty()) privateModes_[std::stoi(number)] = c == 'h';
+              if (number.empty()) continue;
+              privateModes_[std::stoi(number)] = c == 'h';
+              modeChanges_.push_back('?' + number + c);
             }
           } else if (c == 'r' && sequence_.find_first_not_of("0123456789;") == std::string::npos) {
             scrollRegion_ = sequence_;
+            modeChanges_.push_back(sequence_ + c);
           }
         }
         break;

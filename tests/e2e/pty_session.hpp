@@ -115,6 +115,9 @@ class PtySession {
   std::optional<bool> privateMode(int mode) const;
   // The parameters of the last CSI top;bottom r ("" resets the region).
   std::optional<std::string> scrollRegion() const { return scrollRegion_; }
+  // Every private mode set or reset ("?25l") and scroll region set ("1;24r",
+  // or "r" to reset it), in the order the program sent them.
+  const std::vector<std::string>& modeChanges() const { return modeChanges_; }
   // Every byte the program wrote to the terminal, and to standard error.
   const std::string& output() const { return output_; }
   const std::string& errorOutput() const { return errors_; }
@@ -182,6 +185,7 @@ class PtySession {
   std::string sequence_;
   std::map<int, bool> privateModes_;
   std::optional<std::string> scrollRegion_;
+  std::vector<std::string> modeChanges_;
 };
 
 }  // namespace hostage::e2e

@@ -283,6 +283,60 @@ INSTANTIATE_TEST_SUITE_P(Endings, Signals,
                                          EndingSignal{"SIGABRT", SIGABRT, {kFirstPromptRow + 1, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What the program changes at the start, in order, and what gives each
+// back, the last change first: each undo then finds the terminal as its own
+// change left it, and the cursor is shown last, where the program leaves it.
+const Rows kModesTaken = {"?25l", "?7l", "1;24r"};
+const Rows kModesGivenBack = {"r", "?7h", "?25h"};
+
+Rows lastModeChanges(const PtySession& s, std::size_t count) {
+  const Rows& changes = s.modeChanges();
+  return Rows(changes.end() - static_cast<std::ptrdiff_t>(std::min(count, changes.size())), changes.end());
+}
+
+struct WayOut {
+  const char* name;
+  void (*leave)(PtySession&);
+};
+void PrintTo(const WayOut& c, std::ostream* out) { *out << c.name; }
+
+class WaysOut : public testing::TestWithParam<WayOut> {};
+
+TEST_P(WaysOut, GiveTheModesBackInTheReverseOfTheOrderTheyWereTaken) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  ASSERT_GE(s.modeChanges().size(), kModesTaken.size());
+  EXPECT_EQ(slice(s.modeChanges(), 0, kModesTaken.size()), kModesTaken);
+  ASSERT_NO_FATAL_FAILURE(GetParam().leave(s));
+  EXPECT_EQ(lastModeChanges(s, kModesGivenBack.size()), kModesGivenBack) << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, WaysOut,
+    testing::Values(WayOut{"Exit",
+                           [](PtySession& s) {
+                             s.send("exit\r");
+                             ASSERT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
+                           }},
+                    WayOut{"SIGTERM",
+                           [](PtySession& s) {
+                             s.signal(SIGTERM);
+                             ASSERT_EQ(s.waitExit(), ProcessEnd::killedBy(SIGTERM)) << s.dump();
+                           }},
+                    // The crash handler's own copy of the undos.
+                    WayOut{"SIGSEGV",
+                           [](PtySession& s) {
+                             s.signal(SIGSEGV);
+                             ASSERT_EQ(s.waitExit(), ProcessEnd::killedBy(SIGSEGV)) << s.dump();
+                           }},
+                    WayOut{"Stop",
+                           [](PtySession& s) {
+                             s.signal(SIGTSTP);
+                             ASSERT_TRUE(s.waitStopped()) << s.dump();
+                             s.sync();
+                           }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Suspend, StopsWithTheTerminalHandedBackAndTakesItAgainWhenContinued) {
   PtySession s(game());
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
@@ -298,10 +352,15 @@ TEST(Suspend, StopsWithTheTerminalHandedBackAndTakesItAgainWhenContinued) {
   // Whatever else used the terminal meanwhile is painted over.
   s.writeToScreen("\x1b[H\x1b[2J$ fg\r\n");
   s.sync();
+  const std::size_t changesWhileStopped = s.modeChanges().size();
   s.signal(SIGCONT);
   ASSERT_TRUE(s.waitUntil([&] {
     return s.screenRows() == shown && s.cursorVisible() && s.cursor() == kFirstPromptCursor;
   })) << s.dump();
+  // Taken again in the order of the start.
+  const Rows& changes = s.modeChanges();
+  ASSERT_GE(changes.size(), changesWhileStopped + kModesTaken.size());
+  EXPECT_EQ(slice(changes, changesWhileStopped, changesWhileStopped + kModesTaken.size()), kModesTaken);
   EXPECT_EQ(s.modesNow(), playing);
   EXPECT_EQ(s.privateMode(7), false);
   EXPECT_EQ(s.scrollRegion(), "1;24");
