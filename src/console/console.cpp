@@ -5,17 +5,12 @@
 #include <new>
 
 #include "console/full_screen_view.hpp"
+#include "console/output_chunk.hpp"
 #include "console/plain_view.hpp"
 
 namespace hostage {
 
 namespace {
-
-// Output waits for the next key wait, but no longer than this many bytes, so
-// a long burst of typed-ahead commands neither holds replies back nor grows
-// the buffer. Well under what a pseudo-terminal holds (about 20 KiB), so a
-// write seldom blocks and the reader always has bytes while the next are made.
-constexpr std::size_t kFlushThreshold = 4 * 1024;
 
 // A window being dragged, or a storm of size changes, is drawn once it has
 // been still this long: one repaint for the lot, not one per change.
@@ -46,7 +41,7 @@ StringStore& Console::defaultStrings() {
 }
 
 Console::Console(Terminal& terminal, StringStore& strings) : terminal_(terminal), strings_(strings) {
-  out_.reserve(kFlushThreshold * 4);
+  out_.reserve(kOutputChunk * 4);
 }
 
 Console::~Console() { screen_.setObserver(nullptr); }
@@ -141,7 +136,7 @@ std::optional<KeyPress> Console::peekKey() {
   if (hold_) return hold_;
   // Typed-ahead keys are answered without a wait in between: let the
   // replies out as they pile up, not all at the end.
-  if (out_.size() >= kFlushThreshold) writeOut();
+  if (out_.size() >= kOutputChunk) writeOut();
   if (queue_.empty()) fill(Wait::None);
   if (queue_.empty()) return std::nullopt;
   hold_ = queue_.front();

@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "console/text_screen.hpp"
+#include "posix/raw_mode.hpp"
 
 namespace hostage {
 
@@ -151,13 +152,7 @@ TerminalSetup PosixTerminal::open() {
 
 void PosixTerminal::enterRawMode() {
   termios raw = saved_;
-  // Single keys, no echo, and no key turned into a signal or a flow stop:
-  // Ctrl-C, Ctrl-Z, Ctrl-\, Ctrl-S and Ctrl-Q reach the game as keys.
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
+  makeRaw(raw);
   // TCSANOW, not TCSAFLUSH: keys typed before the start stay queued.
   tcsetattr(input_, TCSANOW, &raw);
 }
