@@ -32,13 +32,14 @@ constexpr std::string_view kGameOver = "И Г Р А";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kReady = "ready";
+constexpr std::string_view kReadEverything = "read everything";
 
 constexpr auto kIdleWindow = 3s;
 constexpr int kEscSamples = 20;
 constexpr int kEchoRuns = 125;
 constexpr int kEchoRunLength = 40;  // keys typed before they are all erased again
 constexpr int kBurstCommands = 100'000;
-constexpr int kBurstRounds = 5;  // the wall times vary from burst to burst: their medians are compared
+constexpr int kBurstRounds = 9;
 constexpr int kShortStream = 10'000;
 constexpr int kLongStream = 1'000'000;
 constexpr int kStartUps = 30;
@@ -67,13 +68,23 @@ struct Row {
   bool pass = false;
 };
 
+// printf's formatting, as long as the text needs.
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {
-  char text[256];
   va_list arguments;
   va_start(arguments, pattern);
-  std::vsnprintf(text, sizeof text, pattern, arguments);
+  va_list again;
+  va_copy(again, arguments);
+  const int length = std::vsnprintf(nullptr, 0, pattern, arguments);
   va_end(arguments);
+  if (length < 0) {
+    va_end(again);
+    throw std::runtime_error(std::string("cannot format ") + pattern);
+  }
+  std::string text(static_cast<std::size_t>(length), '\0');
+  // The terminating NUL lands on text[length], which the string keeps.
+  std::vsnprintf(text.data(), text.size() + 1, pattern, again);
+  va_end(again);
   return text;
 }
 
@@ -309,20 +320,13 @@ Clock::duration floorStream(const Programs& programs, std::uint64_t bytes) {
 }
 
 // The terminal is in its cooked mode for this one and echoes each line as
-// it comes, its CR as CR LF: once all of that is back and the program has
-// had a moment to read it, it waits for more.
+// it comes: what the program has read is known from what it says, never
+// from how much of the echo has come back.
 long trivialResident(const Programs& programs, int count) {
   auto trivial = startReady({programs.trivial});
-  const std::string input = repeatedCommands(kStreamCycle, count);
-  const std::uint64_t echo = input.size() + static_cast<std::uint64_t>(count);
-  BackgroundWriter writer(trivial->master(), input);
-  std::uint64_t echoed = 0;
-  trivial->readChunks([&](std::string_view chunk) {
-    echoed += chunk.size();
-    return echoed >= echo;
-  });
+  BackgroundWriter writer(trivial->master(), repeatedCommands(kStreamCycle, count) + "exit\r");
+  trivial->waitFor(kReadEverything, 0, 120s);
   if (!writer.join()) throw std::runtime_error("trivial stopped reading its input");
-  trivial->settle(200ms);
   const long peak = trivial->peakResidentKiB();
   // Ctrl-D at the start of a line ends the input.
   trivial->send("\x04");
@@ -462,92 +466,123 @@ void printTable(const std::vector<Row>& rows) {
   }
 }
 
-std::vector<Row> measureAll(const Programs& programs) {
-  std::vector<Row> rows;
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-  const Interactive live = interactive(programs);
+void addIdleRows(std::vector<Row>& rows, const Interactive& live) {
   rows.push_back({"Idle CPU, key wait after the introduction", format("%.4f ms/s", live.idleIntroduction),
                   format("%.4f ms/s (blocked in read)", live.idleFloorIntroduction), "—", "< 0.1 ms/s",
                   live.idleIntroduction < 0.1});
   rows.push_back({"Idle CPU, at a prompt", format("%.4f ms/s", live.idlePrompt),
                   format("%.4f ms/s (blocked in read)", live.idleFloorPrompt), "—", "< 0.1 ms/s",
                   live.idlePrompt < 0.1});
+}
 
-  const double floorEchoMedianUs = median(live.echoFloorUs);
-  const double escReference = kSequenceWaitMs + floorEchoMedianUs / 1000.0;
-  const double escMedian = median(live.escMs);
-  const double escWorst = *std::max_element(live.escMs.begin(), live.escMs.end());
-  const std::string escReferenceText = format("%.2f ms (15 ms wait + floor echo)", escReference);
-  rows.push_back({format("Lone Esc to erase, median of %d", kEscSamples), format("%.2f ms", escMedian),
-                  escReferenceText, ratioText(escMedian / escReference), "≤ 25 ms", escMedian <= 25});
-  rows.push_back({format("Lone Esc to erase, worst of %d", kEscSamples), format("%.2f ms", escWorst),
-                  escReferenceText, ratioText(escWorst / escReference), "≤ 25 ms", escWorst <= 25});
+void addEscapeRows(std::vector<Row>& rows, const Interactive& live) {
+  const double reference = kSequenceWaitMs + median(live.echoFloorUs) / 1000.0;
+  const double middle = median(live.escMs);
+  const double worst = *std::max_element(live.escMs.begin(), live.escMs.end());
+  const std::string referenceText = format("%.2f ms (15 ms wait + floor echo)", reference);
+  rows.push_back({format("Lone Esc to erase, median of %d", kEscSamples), format("%.2f ms", middle), referenceText,
+                  ratioText(middle / reference), "≤ 25 ms", middle <= 25});
+  rows.push_back({format("Lone Esc to erase, worst of %d", kEscSamples), format("%.2f ms", worst), referenceText,
+                  ratioText(worst / reference), "≤ 25 ms", worst <= 25});
+}
 
-  const int echoKeys = kEchoRuns * kEchoRunLength;
-  const double echoMedian = median(live.echoUs);
-  const double echoP99 = percentile(live.echoUs, 99);
+void addEchoRows(std::vector<Row>& rows, const Interactive& live) {
+  const std::string keys = grouped(kEchoRuns * kEchoRunLength);
+  const double middle = median(live.echoUs);
+  const double floorMiddle = median(live.echoFloorUs);
+  const double p99 = percentile(live.echoUs, 99);
   const double floorP99 = percentile(live.echoFloorUs, 99);
-  rows.push_back({"Echo of a key, median of " + grouped(echoKeys), format("%.1f µs", echoMedian),
-                  format("%.1f µs (echo_floor)", floorEchoMedianUs), ratioText(echoMedian / floorEchoMedianUs),
-                  "≤ 1.2x", echoMedian / floorEchoMedianUs <= 1.2});
-  rows.push_back({"Echo of a key, 99th percentile of " + grouped(echoKeys), format("%.1f µs", echoP99),
-                  format("%.1f µs (echo_floor)", floorP99), ratioText(echoP99 / floorP99), "≤ 1.2x",
-                  echoP99 / floorP99 <= 1.2});
+  rows.push_back({"Echo of a key, median of " + keys, format("%.1f µs", middle),
+                  format("%.1f µs (echo_floor)", floorMiddle), ratioText(middle / floorMiddle), "≤ 1.2x",
+                  middle / floorMiddle <= 1.2});
+  rows.push_back({"Echo of a key, 99th percentile of " + keys, format("%.1f µs", p99),
+                  format("%.1f µs (echo_floor)", floorP99), ratioText(p99 / floorP99), "≤ 1.2x",
+                  p99 / floorP99 <= 1.2});
+}
 
+// Rounds of a burst to the game and the same bytes from byte_writer, the
+// two taking turns to go first; each round's ratio sees the machine's load
+// of that moment on both sides, and the median ratio of the rounds is the
+// figure. The game's output is the same every round, so a round may start
+// with the floor once the first has counted it.
+Row typeAheadRow(const Programs& programs) {
   progress("type-ahead bursts");
-  std::vector<double> burstWalls;
+  std::vector<double> gameWalls;
   std::vector<double> floorWalls;
-  std::vector<double> burstCpu;
-  std::uint64_t burstBytes = 0;
+  std::vector<double> ratios;
+  std::vector<double> cpu;
+  std::uint64_t bytes = 0;
   for (int round = 0; round < kBurstRounds; ++round) {
+    double floorWall = 0;
+    if (round % 2 != 0) floorWall = seconds(floorStream(programs, bytes));
     const Stream burst = streamToGame(programs, {"look"}, kBurstCommands);
-    burstWalls.push_back(std::chrono::duration<double>(burst.wall).count());
-    burstCpu.push_back(burst.cpuSeconds);
-    floorWalls.push_back(std::chrono::duration<double>(floorStream(programs, burst.bytes)).count());
-    burstBytes = burst.bytes;
+    bytes = burst.bytes;
+    if (round % 2 == 0) floorWall = seconds(floorStream(programs, bytes));
+    gameWalls.push_back(seconds(burst.wall));
+    floorWalls.push_back(floorWall);
+    ratios.push_back(seconds(burst.wall) / floorWall);
+    cpu.push_back(burst.cpuSeconds);
   }
-  const double burstSeconds = median(burstWalls);
-  const double floorSeconds = median(floorWalls);
-  rows.push_back({"Type-ahead, " + grouped(kBurstCommands) + " × look, median of " + std::to_string(kBurstRounds),
-                  format("%.3f s, ", burstSeconds) + grouped(std::llround(kBurstCommands / burstSeconds)) +
-                      format(" commands/s, %.1f MB out, CPU %.3f s", static_cast<double>(burstBytes) / 1e6,
-                             median(burstCpu)),
-                  format("%.3f s (byte_writer, same bytes)", floorSeconds), ratioText(burstSeconds / floorSeconds),
-                  "≤ 2x", burstSeconds / floorSeconds <= 2});
+  const double gameSeconds = median(gameWalls);
+  const double ratio = median(ratios);
+  const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
+  return {"Type-ahead, " + grouped(kBurstCommands) + " × look, median of " + std::to_string(kBurstRounds) +
+              " paired rounds",
+          format("%.3f s, ", gameSeconds) + grouped(std::llround(kBurstCommands / gameSeconds)) +
+              format(" commands/s, %.1f MB out, CPU %.3f s", static_cast<double>(bytes) / 1e6, median(cpu)),
+          format("%.3f s (byte_writer, same bytes)", median(floorWalls)),
+          format("%.2fx (rounds %.2fx to %.2fx)", ratio, *lowest, *highest), "≤ 2x", ratio <= 2};
+}
 
+Row wireRow(const Programs& programs) {
   progress("walkthrough bytes");
   const Wire shown = wire(programs);
   const std::size_t bound = shown.textBytes + 2 * shown.lines + 6 * shown.cursorSequences;
-  rows.push_back({format("Bytes on the wire, %zu-command walkthrough", shown.commands),
-                  grouped(shown.bytes) + " B",
-                  grouped(bound) + " B (" + grouped(shown.textBytes) + " text + 2 × " + grouped(shown.lines) +
-                      " lines + 6 × " + grouped(shown.cursorSequences) + " cursor)",
-                  ratioText(static_cast<double>(shown.bytes) / static_cast<double>(bound)), "≤ 1.15x",
-                  static_cast<double>(shown.bytes) <= 1.15 * static_cast<double>(bound)});
+  return {format("Bytes on the wire, %zu-command walkthrough", shown.commands), grouped(shown.bytes) + " B",
+          grouped(bound) + " B (" + grouped(shown.textBytes) + " text + 2 × " + grouped(shown.lines) + " lines + 6 × " +
+              grouped(shown.cursorSequences) + " cursor)",
+          ratioText(static_cast<double>(shown.bytes) / static_cast<double>(bound)), "≤ 1.15x",
+          static_cast<double>(shown.bytes) <= 1.15 * static_cast<double>(bound)};
+}
 
+void addMemoryRows(std::vector<Row>& rows, const Programs& programs) {
   progress("memory, short stream");
   const Stream shortRun = streamToGame(programs, kStreamCycle, kShortStream);
   progress("memory, long stream");
   const Stream longRun = streamToGame(programs, kStreamCycle, kLongStream);
   const long trivialKiB = trivialResident(programs, kShortStream);
-  const double growth =
-      static_cast<double>(longRun.peakResidentKiB) / static_cast<double>(shortRun.peakResidentKiB);
+  const double growth = static_cast<double>(longRun.peakResidentKiB) / static_cast<double>(shortRun.peakResidentKiB);
   rows.push_back({"Peak RSS, " + grouped(kLongStream) + " commands against " + grouped(kShortStream),
-                  grouped(longRun.peakResidentKiB) + format(" KiB (the run: %.1f s, %.0f MB out)",
-                                                                std::chrono::duration<double>(longRun.wall).count(),
-                                                                static_cast<double>(longRun.bytes) / 1e6),
+                  grouped(longRun.peakResidentKiB) + format(" KiB (the run: %.1f s, %.0f MB out)", seconds(longRun.wall),
+                                                            static_cast<double>(longRun.bytes) / 1e6),
                   grouped(shortRun.peakResidentKiB) + " KiB", ratioText(growth), "0.95x to 1.05x",
                   std::abs(growth - 1) <= 0.05});
   const long peakKiB = std::max(longRun.peakResidentKiB, shortRun.peakResidentKiB);
   const double overTrivial = static_cast<double>(peakKiB) / static_cast<double>(trivialKiB);
   rows.push_back({"Peak RSS, against a trivial C++ program", grouped(peakKiB) + " KiB",
                   grouped(trivialKiB) + " KiB (trivial)", ratioText(overTrivial), "≤ 1.25x", overTrivial <= 1.25});
+}
 
+Row startUpRow(const Programs& programs) {
   progress("start-up");
-  const auto [gameStart, trivialStart] = startUps(programs);
-  rows.push_back({format("Start-up to the title, median of %d", kStartUps), format("%.2f ms", gameStart),
-                  format("%.2f ms (trivial, first line)", trivialStart), ratioText(gameStart / trivialStart),
-                  "≤ 1.5x", gameStart / trivialStart <= 1.5});
+  const auto [game, trivial] = startUps(programs);
+  return {format("Start-up to the title, median of %d", kStartUps), format("%.2f ms", game),
+          format("%.2f ms (trivial, first line)", trivial), ratioText(game / trivial), "≤ 1.5x",
+          game / trivial <= 1.5};
+}
+
+std::vector<Row> measureAll(const Programs& programs) {
+  std::vector<Row> rows;
+  const Interactive live = interactive(programs);
+  addIdleRows(rows, live);
+  addEscapeRows(rows, live);
+  addEchoRows(rows, live);
+  rows.push_back(typeAheadRow(programs));
+  rows.push_back(wireRow(programs));
+  addMemoryRows(rows, programs);
+  rows.push_back(startUpRow(programs));
   return rows;
 }
 

@@ -5,13 +5,14 @@
 #include <array>
 #include <cstdlib>
 
+#include "console/output_chunk.hpp"
 #include "raw_mode.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2 || !bench::enterRawMode(0)) return 1;
   unsigned long long left = std::strtoull(argv[1], nullptr, 10);
-  // The size of the game's output buffer before it writes in a burst.
-  std::array<char, 16 * 1024> chunk;
+  // Written as the game writes its replies to keys typed ahead.
+  std::array<char, hostage::kOutputChunk> chunk;
   chunk.fill('x');
   if (write(1, "ready", 5) != 5) return 1;
   char go = 0;
