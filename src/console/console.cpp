@@ -227,8 +227,9 @@ void Console::handle(const InputEvent& event, std::span<const char> bytes) {
       return;
     case InputEvent::Kind::Suspend:
       applyOwedResize();
-      view_->handBack(false);
       flush();
+      view_->handBack(false);
+      writeOut();
       terminal_.suspend();
       view_->redraw();
       return;
@@ -237,8 +238,9 @@ void Console::handle(const InputEvent& event, std::span<const char> bytes) {
       return;
     case InputEvent::Kind::Terminate:
       applyOwedResize();
-      view_->handBack(false);
       flush();
+      view_->handBack(false);
+      writeOut();
       terminal_.close();
       terminal_.terminateBy(event.signal);
   }

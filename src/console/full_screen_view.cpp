@@ -1,6 +1,7 @@
 #include "console/full_screen_view.hpp"
 
 #include <algorithm>
+#include <vector>
 
 namespace hostage {
 
@@ -8,11 +9,36 @@ namespace {
 
 void appendNumber(std::string& out, int value) { out += std::to_string(value); }
 
+// What a terminal too small for the game shows, cut into rows of at most
+// `columns` at the blanks (a word longer than a row is cut where it ends).
+std::vector<std::string> noticeRows(int rows, int columns) {
+  const std::string text = "The game needs a terminal of at least " + std::to_string(TextScreen::kWidth) + "x" +
+                           std::to_string(TextScreen::kWindowRows) + "; this one is " + std::to_string(columns) +
+                           "x" + std::to_string(rows) + ".";
+  const auto width = static_cast<std::size_t>(columns);
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string word = text.substr(at, end - at).substr(0, width);
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  lines.push_back(std::move(line));
+  return lines;
+}
+
 }  // namespace
 
 FullScreenView::FullScreenView(const TextScreen& screen, const Glyphs& glyphs, std::string& out, int rows,
                                int columns)
-    : screen_(screen), glyphs_(glyphs), out_(out), rows_(rows), columns_(columns) {}
+    : screen_(screen), glyphs_(glyphs), out_(out), rows_(rows), columns_(columns), stale_(!fits()) {}
 
 std::string FullScreenView::scrollRegionFor(int rows) {
   // Setting a region homes the cursor, which is hidden and not yet known.
@@ -23,10 +49,8 @@ std::string FullScreenView::scrollRegionFor(int rows) {
 bool FullScreenView::fits() const { return rows_ >= TextScreen::kWindowRows && columns_ >= TextScreen::kWidth; }
 
 void FullScreenView::cellsWritten(int row, int column, int count) {
-  if (!fits()) {
-    stale_ = true;
-    return;
-  }
+  // Shown once the terminal is painted anew, and never while it is too small.
+  if (stale_ || !fits()) return;
   moveTo(row, column);
   appendCells(row, column, column + count);
   // Without autowrap the cursor stays in the terminal's last column.
@@ -45,10 +69,7 @@ void FullScreenView::appendCells(int row, int fromColumn, int toColumn) {
 }
 
 void FullScreenView::scrolling() {
-  if (!fits()) {
-    stale_ = true;
-    return;
-  }
+  if (stale_ || !fits()) return;
   if (cursorRow_ != TextScreen::kBottomRow) moveTo(TextScreen::kBottomRow, 0);
   out_ += '\n';
   // A terminal that still turns LF into CR LF puts the cursor at column 0.
@@ -56,10 +77,10 @@ void FullScreenView::scrolling() {
 }
 
 void FullScreenView::cleared() {
+  if (stale_ || !fits()) return;
   out_ += "\x1b[H\x1b[2J";
   cursorRow_ = 0;
   cursorColumn_ = 0;
-  stale_ = !fits();
 }
 
 void FullScreenView::moveTo(int row, int column) {
@@ -93,7 +114,7 @@ void FullScreenView::moveCursorToPrintPosition() {
 
 void FullScreenView::beforeWait() {
   if (stale_) redraw();
-  if (!screen_.cursorVisible()) return;
+  if (!fits() || !screen_.cursorVisible()) return;
   moveCursorToPrintPosition();
   if (!cursorShown_) {
     out_ += "\x1b[?25h";
@@ -108,34 +129,79 @@ void FullScreenView::cursorVisibilityChanged() {
   }
 }
 
-void FullScreenView::handBack(bool) {
+void FullScreenView::handBack(bool showRest) {
   if (stale_) redraw();
+  if (!fits()) {
+    // The row below the notice is blank.
+    moveTo(std::min(noticeRows_, rows_ - 1), 0);
+    return;
+  }
   moveCursorToPrintPosition();
+  // The rows below the print position are blank, and so is the rest of its
+  // own row from column 0 on.
+  if (showRest || screen_.cursorColumn() == 0) return;
+  if (screen_.cursorRow() < TextScreen::kBottomRow) {
+    moveTo(screen_.cursorRow() + 1, 0);
+  } else if (rows_ > TextScreen::kWindowRows) {
+    moveTo(TextScreen::kWindowRows, 0);  // the 25th row, always blank
+  } else {
+    scrolling();
+  }
 }
 
 void FullScreenView::resize(int rows, int columns) {
   rows_ = std::max(rows, 1);
   columns_ = std::max(columns, 1);
-  redraw();
+  stale_ = true;
 }
 
 void FullScreenView::redraw() {
   out_ += scrollRegionFor(rows_);
-  out_ += "\x1b[?25l\x1b[H\x1b[2J";
+  out_ += "\x1b[?25l";
   cursorShown_ = false;
+  // Setting the scroll region homes the cursor.
   cursorRow_ = 0;
   cursorColumn_ = 0;
-  const int visibleRows = std::min(rows_, TextScreen::kHeight);
-  const int visibleColumns = std::min(columns_, TextScreen::kWidth);
-  for (int row = 0; row < visibleRows; ++row) {
-    int end = visibleColumns;
-    while (end > 0 && screen_.cell(row, end - 1).character == TextScreen::kBlank) --end;
-    if (end == 0) continue;
-    moveTo(row, 0);
-    appendCells(row, 0, end);
-    cursorColumn_ = std::min(end, visibleColumns - 1);
-  }
   stale_ = false;
+  if (fits()) {
+    paintModel();
+  } else {
+    paintNotice();
+  }
+}
+
+void FullScreenView::paintModel() {
+  for (int row = 0; row < rows_; ++row) {
+    moveTo(row, 0);
+    int end = 0;
+    if (row < TextScreen::kHeight) {
+      end = TextScreen::kWidth;
+      while (end > 0 && screen_.cell(row, end - 1).character == TextScreen::kBlank) --end;
+      appendCells(row, 0, end);
+    }
+    eraseRestOfRow(end);
+  }
+}
+
+void FullScreenView::paintNotice() {
+  const std::vector<std::string> notice = noticeRows(rows_, columns_);
+  noticeRows_ = static_cast<int>(notice.size());
+  for (int row = 0; row < rows_; ++row) {
+    moveTo(row, 0);
+    int used = 0;
+    if (row < noticeRows_) {
+      const std::string& line = notice[static_cast<std::size_t>(row)];
+      out_ += line;
+      used = static_cast<int>(line.size());
+    }
+    eraseRestOfRow(used);
+  }
+}
+
+void FullScreenView::eraseRestOfRow(int used) {
+  // Without autowrap the cursor stays in the last column.
+  cursorColumn_ = std::min(used, columns_ - 1);
+  if (used < columns_) out_ += "\x1b[K";
 }
 
 }  // namespace hostage

@@ -17,11 +17,15 @@ class ScreenView : public ScreenObserver {
   virtual void editing(bool active) = 0;
   // The screen's cursorVisible has changed.
   virtual void cursorVisibilityChanged() = 0;
-  // The run is over: the cursor to the print position, and with `showRest`
-  // whatever the screen shows that has not gone out yet.
+  // The run is over, or stops for a while. With `showRest` (the game's own
+  // end) the cursor goes to the print position, and whatever the screen
+  // shows that has not gone out yet goes out; without it (the input ended,
+  // a signal came) a full screen leaves the cursor at the start of a row of
+  // its own, where the shell can write next.
   virtual void handBack(bool showRest) = 0;
-  // The terminal now has this size, or lost what it showed: draw it again.
+  // The terminal now has this size: it is drawn again before the next wait.
   virtual void resize(int rows, int columns) = 0;
+  // The terminal lost what it showed: draw it again now.
   virtual void redraw() = 0;
 };
 

@@ -50,6 +50,15 @@ bool atPromptBelow(const PtySession& s, const Rows& above) {
          std::equal(above.begin(), above.end(), shown.end() - static_cast<std::ptrdiff_t>(above.size()));
 }
 
+Rows lookAnswer() {
+  // Where the Entrance's description begins (with its blank row), counted
+  // from the first row the terminal showed.
+  constexpr std::size_t kEntranceRow = 11;
+  Rows rows = {"? look"};
+  for (std::size_t r = kEntranceRow; r < kFirstPromptRow; ++r) rows.push_back(walkthroughRows()[r]);
+  return rows;
+}
+
 void enterTheFlat(PtySession& s) {
   ASSERT_NO_FATAL_FAILURE(waitForOpening(s));
   s.send("\r");

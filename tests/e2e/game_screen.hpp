@@ -35,6 +35,8 @@ SessionOptions game(int rows = kModelRows, int columns = kModelColumns);
 void waitForOpening(PtySession& s);
 // Waiting for a command, and the rows just above the prompt are `above`.
 bool atPromptBelow(const PtySession& s, const Rows& above);
+// "look" at the Entrance: its echo, then the description as on entering.
+Rows lookAnswer();
 // From the start to the Entrance's first prompt, on a fresh screen.
 void enterTheFlat(PtySession& s);
 

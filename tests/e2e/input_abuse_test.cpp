@@ -22,10 +22,6 @@
 namespace hostage::e2e {
 namespace {
 
-// Where the Entrance's description begins (with its blank row), counted
-// from the first row the terminal showed.
-constexpr std::size_t kEntranceRow = 11;
-
 // What "help" prints below its echo, up to the next prompt.
 const Rows& helpAnswer() {
   static const Rows rows = [] {
@@ -38,12 +34,6 @@ const Rows& helpAnswer() {
   return rows;
 }
 
-// "look" at the Entrance: its echo, then the description as on entering.
-Rows lookAnswer() {
-  Rows rows = {"? look"};
-  for (std::size_t r = kEntranceRow; r < kFirstPromptRow; ++r) rows.push_back(walkthroughRows()[r]);
-  return rows;
-}
 
 bool isPrintableAscii(const std::string& row) {
   return std::all_of(row.begin(), row.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });

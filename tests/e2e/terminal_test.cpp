@@ -17,6 +17,7 @@ namespace hostage::e2e {
 namespace {
 
 const Position kFirstPromptCursor{kFirstPromptRow, 2};
+const Position kBelowFirstPrompt{kFirstPromptRow + 1, 0};
 
 const std::string kTitleRow = std::string(26, ' ') + "З А Л О Ж Н И К  Н А  Д Н Е";
 
@@ -35,18 +36,6 @@ Transcript loadTranscript(const std::string& name) {
 const Transcript& walkthrough() {
   static const Transcript transcript = loadTranscript("walkthrough");
   return transcript;
-}
-
-// The first `columns` characters of a UTF-8 row, blanks at the end dropped.
-std::string firstColumns(const std::string& row, int columns) {
-  std::size_t end = 0;
-  for (int taken = 0; end < row.size() && taken < columns; ++taken) {
-    ++end;
-    while (end < row.size() && (static_cast<unsigned char>(row[end]) & 0xC0) == 0x80) ++end;
-  }
-  std::string text = row.substr(0, end);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
 }
 
 // The whole numbers written in a text.
@@ -257,8 +246,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, ControlKeys,
 struct EndingSignal {
   const char* name;
   int signal;
-  // Where the cursor is left: at the print position when the program saw the
-  // signal in its loop, on the next row's start after a crash's restore.
+  // Where the cursor is left: at the start of the row below the prompt, for
+  // the shell to write on, whether the program saw the signal in its loop or
+  // a crash's restore moved it there.
   Position cursor;
 };
 void PrintTo(const EndingSignal& c, std::ostream* out) { *out << c.name; }
@@ -275,12 +265,12 @@ TEST_P(Signals, HandTheTerminalBackThenKillTheProgramByTheSameSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, Signals,
-                         testing::Values(EndingSignal{"SIGTERM", SIGTERM, kFirstPromptCursor},
-                                         EndingSignal{"SIGHUP", SIGHUP, kFirstPromptCursor},
-                                         EndingSignal{"SIGINT", SIGINT, kFirstPromptCursor},
-                                         EndingSignal{"SIGQUIT", SIGQUIT, kFirstPromptCursor},
-                                         EndingSignal{"SIGSEGV", SIGSEGV, {kFirstPromptRow + 1, 0}},
-                                         EndingSignal{"SIGABRT", SIGABRT, {kFirstPromptRow + 1, 0}}),
+                         testing::Values(EndingSignal{"SIGTERM", SIGTERM, kBelowFirstPrompt},
+                                         EndingSignal{"SIGHUP", SIGHUP, kBelowFirstPrompt},
+                                         EndingSignal{"SIGINT", SIGINT, kBelowFirstPrompt},
+                                         EndingSignal{"SIGQUIT", SIGQUIT, kBelowFirstPrompt},
+                                         EndingSignal{"SIGSEGV", SIGSEGV, kBelowFirstPrompt},
+                                         EndingSignal{"SIGABRT", SIGABRT, kBelowFirstPrompt}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What the program changes at the start, in order, and what gives each
@@ -347,7 +337,7 @@ TEST(Suspend, StopsWithTheTerminalHandedBackAndTakesItAgainWhenContinued) {
   ASSERT_TRUE(s.waitStopped()) << s.dump();
   s.sync();
   expectHandedBack(s);
-  EXPECT_EQ(s.cursor(), kFirstPromptCursor);
+  EXPECT_EQ(s.cursor(), kBelowFirstPrompt);
 
   // Whatever else used the terminal meanwhile is painted over.
   s.writeToScreen("\x1b[H\x1b[2J$ fg\r\n");
@@ -396,25 +386,6 @@ TEST_P(TooSmall, SaysWhatIsNeededAndLeavesTheTerminalAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TooSmall, testing::Values(TerminalSize{"79x24", 24, 79}, TerminalSize{"80x23", 23, 80}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Resize, ShowsWhatFitsAndRepaintsEverythingWhenGrownBack) {
-  PtySession s(game());
-  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
-  const Rows shown = s.screenRows();
-
-  s.resize(20, 60);
-  Rows fitting;
-  for (int r = 0; r < 20; ++r) fitting.push_back(firstColumns(shown[static_cast<std::size_t>(r)], 60));
-  ASSERT_TRUE(s.waitUntil([&] { return s.screenRows() == fitting; })) << s.dump();
-
-  s.resize(kModelRows, kModelColumns);
-  ASSERT_TRUE(s.waitUntil([&] {
-    return s.screenRows() == shown && s.cursorVisible() && s.cursor() == kFirstPromptCursor;
-  })) << s.dump();
-
-  s.send("x");
-  EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
-}
 
 struct TypeAheadCase {
   const char* name;

@@ -1,0 +1,83 @@
+// Keys as terminals send them: every kind of Enter, sequences that come
+// slowly or at great length, and the strings and reports a terminal sends
+// that are no keys at all.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/game_screen.hpp"
+#include "e2e/pty_session.hpp"
+
+namespace hostage::e2e {
+namespace {
+
+struct EnterCase {
+  const char* name;
+  std::string enter;
+};
+void PrintTo(const EnterCase& c, std::ostream* out) { *out << c.name; }
+
+class EveryEnter : public testing::TestWithParam<EnterCase> {};
+
+TEST_P(EveryEnter, EndsTheLineOnce) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.send("look" + GetParam().enter);
+  ASSERT_TRUE(s.waitUntil([&] { return atPromptBelow(s, lookAnswer()); })) << s.dump();
+  // A second Enter would have run an empty command and prompted again.
+  s.watchFor(100ms);
+  EXPECT_TRUE(atPromptBelow(s, lookAnswer())) << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EveryEnter,
+                         testing::Values(EnterCase{"CarriageReturn", "\r"}, EnterCase{"KeypadLineFeed", "\n"},
+                                         EnterCase{"KeypadApplicationMode", "\x1bOM"},
+                                         EnterCase{"NewLineMode", "\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SlowCase {
+  const char* name;
+  std::optional<std::string> escDelay;
+  // "lookx", then Esc; after a pause, "[D": Left, which erases the x, when
+  // the wait lasts; else Esc (which erases the line), then "[D" typed.
+  std::string shown;
+};
+void PrintTo(const SlowCase& c, std::ostream* out) { *out << c.name; }
+
+class SlowSequence : public testing::TestWithParam<SlowCase> {};
+
+TEST_P(SlowSequence, WaitsAsLongAsEscDelaySays) {
+  SessionOptions options = game();
+  options.environment["ESCDELAY"] = GetParam().escDelay;
+  PtySession s(options);
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.send("lookx\x1b");
+  ASSERT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? lookx"; })) << s.dump();
+  s.watchFor(300ms);
+  s.send("[D");
+  EXPECT_TRUE(s.waitUntil([&] {
+    return s.row(kFirstPromptRow) == GetParam().shown &&
+           s.cursor() == Position{kFirstPromptRow, static_cast<int>(GetParam().shown.size())};
+  })) << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, SlowSequence,
+                         testing::Values(SlowCase{"Usual", std::nullopt, "? [D"},
+                                         SlowCase{"TwoSeconds", "2000", "? look"},
+                                         SlowCase{"NotANumber", "2000ms", "? [D"},
+                                         SlowCase{"Empty", "", "? [D"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LongSequence, OfAMegabyteIsDroppedWholeAndNeverTyped) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.paste("lo\x1b[" + std::string(1 << 20, '1') + "~ok");
+  ASSERT_TRUE(s.waitUntil([&] {
+    return s.row(kFirstPromptRow) == "? look" && s.cursor() == Position{kFirstPromptRow, 6};
+  }, 20s)) << s.dump();
+  s.send("\r");
+  EXPECT_TRUE(s.waitUntil([&] { return atPromptBelow(s, lookAnswer()); })) << s.dump();
+}
+
+}  // namespace
+}  // namespace hostage::e2e

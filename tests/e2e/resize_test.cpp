@@ -1,0 +1,167 @@
+// Window changes in the middle of a game: a terminal too small for the
+// screen, repaints that leave the terminal's history alone, and a storm of
+// changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "e2e/game_screen.hpp"
+#include "e2e/pty_session.hpp"
+
+namespace hostage::e2e {
+namespace {
+
+const Position kFirstPromptCursor{kFirstPromptRow, 2};
+
+std::string joined(const Rows& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += row + " ";
+  return text;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Each repaint sets the scroll region for the window's 24 rows first.
+std::size_t repaintsIn(const std::string& output) { return occurrences(output, "\x1b[1;24r"); }
+
+// The game's screen on a terminal of `rows`: the model's rows that fit, and
+// blank rows below it.
+Rows modelOn(const Rows& shownAt80x25, int rows) {
+  Rows expected;
+  for (int r = 0; r < rows; ++r) expected.push_back(r < kModelRows ? shownAt80x25[static_cast<std::size_t>(r)] : "");
+  return expected;
+}
+
+// Leftovers on every cell that stays in view at the new size, as a terminal
+// that brings old rows back when it grows may show them. (Rows that leave
+// the view would go to the terminal's history, which is not the program's
+// doing.)
+void scribbleOver(PtySession& s, int rows, int columns) {
+  std::string bytes;
+  for (int r = 1; r <= std::min(rows, s.rows()); ++r) {
+    bytes += "\x1b[" + std::to_string(r) + ";1H" + std::string(static_cast<std::size_t>(std::min(columns, s.columns())), '#');
+  }
+  s.writeToScreen(bytes);
+  s.sync();
+}
+
+struct SmallSize {
+  const char* name;
+  int rows;
+  int columns;
+};
+void PrintTo(const SmallSize& c, std::ostream* out) { *out << c.name; }
+
+class TooSmallMidGame : public testing::TestWithParam<SmallSize> {};
+
+TEST_P(TooSmallMidGame, ShowsANoticeTakesKeysUnseenAndRepaintsWhenLargeEnough) {
+  const SmallSize size = GetParam();
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+
+  s.resize(size.rows, size.columns);
+  const std::string have = std::to_string(size.columns) + "x" + std::to_string(size.rows);
+  // The notice names both sizes, and nothing of the game is left beside it.
+  ASSERT_TRUE(s.waitUntil([&] {
+    const std::string text = joined(s.screenRows());
+    return text.find("80x24") != std::string::npos && text.find(have) != std::string::npos &&
+           text.find("?") == std::string::npos && !s.cursorVisible();
+  })) << s.dump();
+
+  // A whole command is taken and answered unseen: not one byte goes out.
+  s.sync();
+  const std::size_t scrolledAway = s.scrollback().size();
+  const std::size_t written = s.output().size();
+  s.send("look\r");
+  s.watchFor(300ms);
+  EXPECT_EQ(s.output().size(), written) << "written while too small: "
+                                        << testing::PrintToString(s.output().substr(written));
+
+  s.resize(kModelRows, kModelColumns);
+  EXPECT_TRUE(s.waitUntil([&] { return atPromptBelow(s, lookAnswer()); })) << s.dump();
+  EXPECT_EQ(s.scrollback().size(), scrolledAway) << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallMidGame,
+                         testing::Values(SmallSize{"60x20", 20, 60}, SmallSize{"79x25", 25, 79},
+                                         SmallSize{"80x23", 23, 80}, SmallSize{"20x5", 5, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Size {
+  int rows;
+  int columns;
+};
+
+struct ResizeCase {
+  const char* name;
+  std::vector<Size> sizes;
+};
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
+
+class Repaint : public testing::TestWithParam<ResizeCase> {};
+
+// Tried in tmux and others, a clear of the screen puts a copy of it in the
+// history: a repaint writes over every row in place instead.
+TEST_P(Repaint, WritesOverEveryRowInPlaceAndNeverClears) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  const Rows shown = s.screenRows();
+  const Rows history = s.scrollback();
+
+  for (const Size size : GetParam().sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    scribbleOver(s, size.rows, size.columns);
+    const std::size_t from = s.output().size();
+    s.resize(size.rows, size.columns);
+    const Rows expected = modelOn(shown, size.rows);
+    ASSERT_TRUE(s.waitUntil([&] {
+      return s.screenRows() == expected && s.cursorVisible() && s.cursor() == kFirstPromptCursor;
+    })) << s.dump();
+    const std::string repaint = s.output().substr(from);
+    EXPECT_EQ(occurrences(repaint, "\x1b[2J"), 0u);
+    EXPECT_EQ(occurrences(repaint, "\x1b[3J"), 0u);
+  }
+  EXPECT_EQ(s.scrollback(), history);
+
+  s.send("x");
+  EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Repaint,
+                         testing::Values(ResizeCase{"WiderAndBack", {{25, 90}, {25, 80}}},
+                                         ResizeCase{"TallerAndBack", {{30, 100}, {25, 80}}},
+                                         ResizeCase{"OneRowLess", {{24, 80}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ResizeSignals, AStormCostsARepaintPerBatchNotPerSignal) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.sync();
+  const std::size_t from = s.output().size();
+  // A window dragged for a second: a change every millisecond or so, the
+  // output read all the while, so nothing holds the program back.
+  constexpr int kSignals = 1000;
+  for (int i = 0; i < kSignals; ++i) {
+    s.signal(SIGWINCH);
+    s.watchFor(1ms);
+  }
+  s.send("x");
+  ASSERT_TRUE(s.waitUntil([&] {
+    return s.row(kFirstPromptRow) == "? x" && s.cursor() == Position{kFirstPromptRow, 3};
+  })) << s.dump();
+  s.watchFor(100ms);
+  // A few batches at most, however the machine's load spreads the signals.
+  const std::size_t repaints = repaintsIn(s.output().substr(from));
+  EXPECT_GE(repaints, 1u);
+  EXPECT_LE(repaints, 20u) << "for " << kSignals << " signals";
+}
+
+}  // namespace
+}  // namespace hostage::e2e
