@@ -1,5 +1,8 @@
 #include "game/actions.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include "game/texts.hpp"
 
 namespace hostage::game {
@@ -9,6 +12,52 @@ namespace {
 using namespace texts;
 
 constexpr Next kBackToPrompt{Step::ReturnToRoomPrompt};
+
+struct FlagChange {
+  bool WorldState::*flag;
+  bool value;
+};
+
+// Taking an item from its fixture, or using one on a fixture: refused, with
+// nothing changed, unless the flag it needs holds.
+struct Deed {
+  Action action;
+  bool WorldState::*needs;
+  std::string_view refusal;
+  std::string_view reply;
+  std::array<FlagChange, 2> changes;
+};
+
+// The use deeds never look at their fixture: smashing or unlocking again
+// puts the item back by it, to be taken once more.
+constexpr std::array kDeeds = {
+    Deed{Action::SmashVase, &WorldState::hasHammer, kNoHammerForVase, kVaseSmashed,
+         {{{&WorldState::vaseBroken, true}, {&WorldState::keyByVase, true}}}},
+    Deed{Action::TakeKey, &WorldState::keyByVase, kNothingToTake, kTookKey,
+         {{{&WorldState::keyByVase, false}, {&WorldState::hasKey, true}}}},
+    Deed{Action::UnlockCupboard, &WorldState::hasKey, kNoKey, kCupboardUnlocked,
+         {{{&WorldState::cupboardOpen, true}, {&WorldState::documentsInCupboard, true}}}},
+    Deed{Action::TakeDocuments, &WorldState::documentsInCupboard, kNothingToTake, kTookDocuments,
+         {{{&WorldState::documentsInCupboard, false}, {&WorldState::hasDocuments, true}}}},
+    Deed{Action::SmashLamp, &WorldState::hasHammer, kNoHammerForLamp, kLampSmashed,
+         {{{&WorldState::lampBroken, true}, {&WorldState::wireByLamp, true}}}},
+    Deed{Action::TakeWire, &WorldState::wireByLamp, kNothingToTake, kTookWire,
+         {{{&WorldState::wireByLamp, false}, {&WorldState::hasWire, true}}}},
+};
+
+void carryOut(Session& session, const Deed& deed) {
+  WorldState& world = session.world;
+  if (!(world.*deed.needs)) {
+    session.console.printLine(deed.refusal);
+    return;
+  }
+  session.console.printLine(deed.reply);
+  for (const FlagChange& change : deed.changes) world.*change.flag = change.value;
+}
+
+const Deed& deedFor(Action action) {
+  return *std::find_if(kDeeds.begin(), kDeeds.end(), [action](const Deed& deed) { return deed.action == action; });
+}
 
 Next escape(Session& session) {
   Console& console = session.console;
@@ -31,8 +80,6 @@ Next escape(Session& session) {
 
 }  // namespace
 
-// The use actions never look at their fixture: smashing or unlocking again
-// puts the item back by it, to be taken once more.
 Next perform(Session& session, Action action) {
   Console& console = session.console;
   WorldState& world = session.world;
@@ -42,58 +89,12 @@ Next perform(Session& session, Action action) {
       world.hasHammer = true;
       break;
     case Action::SmashVase:
-      if (!world.hasHammer) {
-        console.printLine(kNoHammerForVase);
-        break;
-      }
-      console.printLine(kVaseSmashed);
-      world.vaseBroken = true;
-      world.keyByVase = true;
-      break;
     case Action::TakeKey:
-      if (!world.keyByVase) {
-        console.printLine(kNothingToTake);
-        break;
-      }
-      console.printLine(kTookKey);
-      world.keyByVase = false;
-      world.hasKey = true;
-      break;
     case Action::UnlockCupboard:
-      if (!world.hasKey) {
-        console.printLine(kNoKey);
-        break;
-      }
-      console.printLine(kCupboardUnlocked);
-      world.cupboardOpen = true;
-      world.documentsInCupboard = true;
-      break;
     case Action::TakeDocuments:
-      if (!world.documentsInCupboard) {
-        console.printLine(kNothingToTake);
-        break;
-      }
-      console.printLine(kTookDocuments);
-      world.documentsInCupboard = false;
-      world.hasDocuments = true;
-      break;
     case Action::SmashLamp:
-      if (!world.hasHammer) {
-        console.printLine(kNoHammerForLamp);
-        break;
-      }
-      console.printLine(kLampSmashed);
-      world.lampBroken = true;
-      world.wireByLamp = true;
-      break;
     case Action::TakeWire:
-      if (!world.wireByLamp) {
-        console.printLine(kNothingToTake);
-        break;
-      }
-      console.printLine(kTookWire);
-      world.wireByLamp = false;
-      world.hasWire = true;
+      carryOut(session, deedFor(action));
       break;
     case Action::Escape:
       return escape(session);
