@@ -7,6 +7,7 @@
 #include "console/full_screen_view.hpp"
 #include "console/output_chunk.hpp"
 #include "console/plain_view.hpp"
+#include "console/terminal_sequences.hpp"
 
 namespace hostage {
 
@@ -15,15 +16,6 @@ namespace {
 // A window being dragged, or a storm of size changes, is drawn once it has
 // been still this long: one repaint for the lot, not one per change.
 constexpr std::chrono::milliseconds kResizeSettle{10};
-
-// Escape sequences the console sets up on a full-screen terminal; each has
-// its undo, and the terminal undoes them in reverse order on every way out.
-constexpr std::string_view kHideCursor = "\x1b[?25l";
-constexpr std::string_view kShowCursor = "\x1b[?25h";
-constexpr std::string_view kNoAutowrap = "\x1b[?7l";
-constexpr std::string_view kAutowrap = "\x1b[?7h";
-// Resetting the scroll region homes the cursor: save and restore it around.
-constexpr std::string_view kWholeScreenScrolls = "\x1b" "7\x1b[r\x1b" "8";
 
 // " 14 ": a blank for the sign, the digits, a trailing blank.
 std::string numberText(std::uint32_t value) {
@@ -59,9 +51,11 @@ void Console::initConsole() {
   screen_.setCursorVisible(false);
   if (setup.fullScreen) {
     auto view = std::make_unique<FullScreenView>(screen_, glyphs_, out_, setup.rows, setup.columns);
-    terminal_.change(kHideCursor, kShowCursor);
-    terminal_.change(kNoAutowrap, kAutowrap);
-    terminal_.change(FullScreenView::scrollRegionFor(setup.rows), kWholeScreenScrolls);
+    // Each has its undo, and the terminal undoes them in reverse order on
+    // every way out.
+    terminal_.change(sequences::kHideCursor, sequences::kShowCursor);
+    terminal_.change(sequences::kAutowrapOff, sequences::kAutowrapOn);
+    terminal_.change(FullScreenView::scrollRegionFor(setup.rows), sequences::kResetScrollRegionInPlace);
     view_ = std::move(view);
   } else {
     view_ = std::make_unique<PlainView>(screen_, glyphs_, out_, !setup.terminalEchoes);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "console/terminal_sequences.hpp"
+
 namespace hostage {
 
 namespace {
@@ -42,8 +44,8 @@ FullScreenView::FullScreenView(const TextScreen& screen, const Glyphs& glyphs, s
 
 std::string FullScreenView::scrollRegionFor(int rows) {
   // Setting a region homes the cursor, which is hidden and not yet known.
-  if (rows < TextScreen::kWindowRows) return "\x1b[r";
-  return "\x1b[1;" + std::to_string(TextScreen::kWindowRows) + "r";
+  if (rows < TextScreen::kWindowRows) return std::string(sequences::kResetScrollRegion);
+  return std::string(sequences::kCsi) + "1;" + std::to_string(TextScreen::kWindowRows) + "r";
 }
 
 bool FullScreenView::fits() const { return rows_ >= TextScreen::kWindowRows && columns_ >= TextScreen::kWidth; }
@@ -78,7 +80,7 @@ void FullScreenView::scrolling() {
 
 void FullScreenView::cleared() {
   if (stale_ || !fits()) return;
-  out_ += "\x1b[H\x1b[2J";
+  out_ += sequences::kHomeAndClear;
   cursorRow_ = 0;
   cursorColumn_ = 0;
 }
@@ -92,11 +94,11 @@ void FullScreenView::moveTo(int row, int column) {
   } else if (cursorRow_ >= 0 && row == cursorRow_ + 1 && row <= TextScreen::kBottomRow && column == 0) {
     out_ += "\r\n";
   } else if (cursorRow_ == row) {
-    out_ += "\x1b[";
+    out_ += sequences::kCsi;
     appendNumber(out_, column + 1);
     out_ += 'G';
   } else {
-    out_ += "\x1b[";
+    out_ += sequences::kCsi;
     appendNumber(out_, row + 1);
     if (column > 0) {
       out_ += ';';
@@ -117,14 +119,14 @@ void FullScreenView::beforeWait() {
   if (!fits() || !screen_.cursorVisible()) return;
   moveCursorToPrintPosition();
   if (!cursorShown_) {
-    out_ += "\x1b[?25h";
+    out_ += sequences::kShowCursor;
     cursorShown_ = true;
   }
 }
 
 void FullScreenView::cursorVisibilityChanged() {
   if (!screen_.cursorVisible() && cursorShown_) {
-    out_ += "\x1b[?25l";
+    out_ += sequences::kHideCursor;
     cursorShown_ = false;
   }
 }
@@ -157,7 +159,7 @@ void FullScreenView::resize(int rows, int columns) {
 
 void FullScreenView::redraw() {
   out_ += scrollRegionFor(rows_);
-  out_ += "\x1b[?25l";
+  out_ += sequences::kHideCursor;
   cursorShown_ = false;
   // Setting the scroll region homes the cursor.
   cursorRow_ = 0;
@@ -201,7 +203,7 @@ void FullScreenView::paintNotice() {
 void FullScreenView::eraseRestOfRow(int used) {
   // Without autowrap the cursor stays in the last column.
   cursorColumn_ = std::min(used, columns_ - 1);
-  if (used < columns_) out_ += "\x1b[K";
+  if (used < columns_) out_ += sequences::kEraseToEndOfRow;
 }
 
 }  // namespace hostage
