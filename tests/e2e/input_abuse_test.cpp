@@ -158,6 +158,12 @@ const SequenceCase kBadSequences[] = {
     {"AltKey", "lo", "\x1bx", "ok"},
     {"WindowTitle", "lo", "\x1b]0;title\x07", "ok"},
     {"WindowTitleEndedByEscBackslash", "lo", "\x1b]2;a title\x1b\\", "ok"},
+    // Strings and reports a terminal sends in answer, not keys.
+    {"DeviceControlString", "lo", "\x1bP1$r0m\x1b\\", "ok"},
+    {"ApplicationProgramCommand", "lo", "\x1b_Gi=1;OK\x1b\\", "ok"},
+    {"PrivacyMessage", "lo", "\x1b^note\x1b\\", "ok"},
+    {"StartOfString", "lo", "\x1bXtext\x1b\\", "ok"},
+    {"MouseReportOfOldForm", "lo", "\x1b[M\x20\xa1\xe2", "ok"},
     {"LeadByteWithoutContinuation", "lo", "\xd0", "ok"},
     {"StrayContinuationByte", "lo", "\x80", "ok"},
     {"OverlongTwoBytes", "lo", "\xc0\xaf", "ok"},
