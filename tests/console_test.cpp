@@ -118,20 +118,59 @@ TEST(Console, OnATerminalThatEchoesEveryReplyStartsOnANewLine) {
   }
 }
 
-TEST(Console, EndOfInputEndsTheRunCleanly) {
-  for (const std::string keys : {"", "loo"}) {
-    ScriptedTerminal terminal(keys);
-    Console console(terminal);
-    console.initConsole();
-    console.clearScreen();
-    try {
-      console.readCommandLine();
-      FAIL() << "the run went on after the end of input";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.status, 0);
+// Keys from a pipe come a line at a time: the wait for a key takes its whole
+// line, and a last line without its line end is entered as it stands; then
+// the end of input ends the run cleanly.
+struct LineInputCase {
+  const char* name;
+  std::string keys;
+  // The game's wait for a key comes before the first prompt.
+  bool waitFirst;
+  // The commands read before the input ends.
+  std::vector<std::string> commands;
+  std::string output;
+};
+
+TEST(Console, KeysByLineAreTakenLineByLineUpToTheEndOfInput) {
+  const LineInputCase cases[] = {
+      {"nothing", "", false, {}, "? "},
+      {"a line", "look\n", false, {"look"}, "? look\n? "},
+      {"a last line without its end", "loo", false, {"loo"}, "? loo\n? "},
+      {"an Esc last", "lo\x1b", false, {""}, "? \n? "},
+      {"a control key alone last", "\x03", false, {""}, "? \n? "},
+      {"the wait takes its whole line", "north\nlook\n", true, {"look"}, "? look\n? "},
+      {"the same with CR LF", "north\r\nlook\r\n", true, {"look"}, "? look\n? "},
+      {"the wait on an empty line", "\nlook", true, {"look"}, "? look\n? "},
+      {"the wait's line without its end", "north", true, {}, "? "},
+      {"the wait's line of sequences", "\x1b[A\x1bOP\nlook\n", true, {"look"}, "? look\n? "},
+  };
+  for (const LineInputCase& c : cases) {
+    // Whole, byte by byte, and cut in two at every place.
+    std::vector<std::vector<std::string>> deliveries = {{c.keys}};
+    std::vector<std::string> bytes;
+    for (const char byte : c.keys) bytes.emplace_back(1, byte);
+    deliveries.push_back(bytes);
+    for (std::size_t cut = 1; cut < c.keys.size(); ++cut) deliveries.push_back({c.keys.substr(0, cut), c.keys.substr(cut)});
+    for (const std::vector<std::string>& reads : deliveries) {
+      SCOPED_TRACE(std::string(c.name) + ", in " + std::to_string(reads.size()) + " reads");
+      ScriptedTerminal terminal(reads);
+      Console console(terminal);
+      console.initConsole();
+      console.clearScreen();
+      if (c.waitFirst) {
+        console.awaitKey();
+        EXPECT_NE(console.pollKey(), "");
+      }
+      for (const std::string& command : c.commands) EXPECT_EQ(console.readCommandLine(), command);
+      try {
+        console.readCommandLine();
+        ADD_FAILURE() << "the run went on after the end of input";
+      } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+      }
+      EXPECT_EQ(terminal.output(), c.output);
+      EXPECT_TRUE(terminal.closed());
     }
-    EXPECT_EQ(terminal.output(), "? ");
-    EXPECT_TRUE(terminal.closed());
   }
 }
 

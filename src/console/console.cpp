@@ -42,9 +42,10 @@ void Console::initConsole() {
   const TerminalSetup setup = terminal_.open();
   glyphs_ = Glyphs::forCodeset(setup.codeset);
   sequenceWait_ = setup.sequenceWait;
+  keysByLine_ = !setup.keysFromTerminal || setup.terminalEchoes;
   decoder_ = KeyDecoder(DecoderSettings{
       .eraseChar = setup.eraseChar,
-      .lineMode = !setup.keysFromTerminal || setup.terminalEchoes,
+      .lineMode = keysByLine_,
       .highHalf = glyphs_.inputHighHalf(),
   });
   screen_.setAttribute(0x07);
@@ -58,7 +59,7 @@ void Console::initConsole() {
     terminal_.change(FullScreenView::scrollRegionFor(setup.rows), sequences::kResetScrollRegionInPlace);
     view_ = std::move(view);
   } else {
-    view_ = std::make_unique<PlainView>(screen_, glyphs_, out_, !setup.terminalEchoes);
+    view_ = std::make_unique<PlainView>(screen_, glyphs_, out_, !(setup.terminalEchoes && setup.echoInOutput));
   }
   screen_.setObserver(view_.get());
 }
@@ -92,7 +93,7 @@ void Console::editLine() {
   const bool wasVisible = screen_.cursorVisible();
   view_->editing(true);
   setCursorVisible(true);
-  while (applyEditKey(line_, screen_, waitKey()) == EditOutcome::Continue) {
+  while (applyEditKey(line_, screen_, takeLineKey()) == EditOutcome::Continue) {
   }
   setCursorVisible(wasVisible);
   view_->editing(false);
@@ -113,6 +114,12 @@ std::string Console::pollKey() {
   }
   if (!peekKey()) return result;
   const KeyPress key = waitKey();
+  // Keys that come by the line end the wait with their whole line.
+  if (keysByLine_ && key.charCode != keys::kEnter) {
+    lineUnfinished_ = true;
+    while (takeLineKey().charCode != keys::kEnter) {
+    }
+  }
   if (key.charCode != 0) {
     result.push_back(static_cast<char>(key.charCode));
   } else {
@@ -138,6 +145,12 @@ std::optional<KeyPress> Console::peekKey() {
   return hold_;
 }
 
+KeyPress Console::takeLineKey() {
+  const KeyPress key = waitKey();
+  lineUnfinished_ = key.charCode != keys::kEnter;
+  return key;
+}
+
 KeyPress Console::waitKey() {
   awaitKey();
   const KeyPress key = *hold_;
@@ -151,6 +164,11 @@ void Console::fill(Wait wait) {
   while (queue_.empty()) {
     if (inputEnded_) {
       if (wait == Wait::None) return;
+      if (lineUnfinished_) {
+        // A last line without its line end is entered as it stands.
+        queue_.push({keys::kEnter, 0});
+        return;
+      }
       flush();  // what was owed before this wait, a prompt say, and no more
       finish(0, false);
     }

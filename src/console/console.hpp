@@ -49,7 +49,9 @@ class Console {
   // "? ", one edited line until Enter, the row ended; returns its first field.
   std::string readCommandLine();
   // Never waits: "" when no key is waiting, else one key as one character,
-  // or as code 0 and the scan code for a key without a character.
+  // or as code 0 and the scan code for a key without a character. Keys that
+  // come by the line (a pipe, a file, a terminal's line mode) are taken to
+  // the end of the key's line, waiting for it if need be.
   std::string pollKey();
   // Blocks until a key is waiting, without taking it: lets a loop over
   // pollKey sleep instead of spinning.
@@ -90,6 +92,8 @@ class Console {
   void flush();
   void writeOut();
   void editLine();
+  // waitKey for a key of a line: notes whether the line is still open.
+  KeyPress takeLineKey();
   void setCursorVisible(bool visible);
   // Hands the screen and the keyboard back and ends the run.
   [[noreturn]] void finish(int status, bool showRest);
@@ -116,6 +120,10 @@ class Console {
   std::string out_;
   std::uint32_t place_ = 0;
   bool inputEnded_ = false;
+  // Keys come a line at a time, each line ended by a line feed.
+  bool keysByLine_ = false;
+  // Keys of a line have been taken but not its Enter.
+  bool lineUnfinished_ = false;
 };
 
 }  // namespace hostage
