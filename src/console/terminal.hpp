@@ -25,9 +25,12 @@ struct TerminalSetup {
   bool fullScreen = true;
   // The keys come from a terminal, not from a pipe or a file.
   bool keysFromTerminal = true;
-  // The terminal edits and echoes each line itself (a dumb terminal left in
-  // its own line mode): nothing typed is written a second time.
+  // The terminal edits and echoes each line itself (a dumb terminal, or one
+  // whose output goes elsewhere, left in its own line mode).
   bool terminalEchoes = false;
+  // What the terminal echoes is seen among the output, which goes to that
+  // same terminal: nothing typed is written a second time.
+  bool echoInOutput = true;
   int rows = 25;
   int columns = 80;
   // The character set of the locale, as nl_langinfo names it.

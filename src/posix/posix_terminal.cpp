@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,8 +41,39 @@ volatile std::sig_atomic_t emergencyHasTermios = 0;
 int emergencyInput = 0;
 int emergencyOutput = 1;
 
-constexpr int kAskingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Faults of the program's own: the handler restores the terminal itself and
+// dies by the signal. The kernel delivers these even when ignored, so an
+// ignore inherited at start changes nothing and they are always caught.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// The same handling, for signals that may come from the program's own
+// instructions as well as from outside.
+constexpr int kTrapSignals[] = {SIGTRAP, SIGSYS};
+
+// Every other signal whose default action ends the process: the program
+// hands the terminal back in its loop, then dies by it.
+std::vector<int> endingSignals() {
+  std::vector<int> signals = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1,  SIGUSR2,
+                              SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGPROF, SIGVTALRM};
+#ifdef SIGPOLL
+  signals.push_back(SIGPOLL);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+#endif
+  return signals;
+}
+
+void drainWake() {
+  char drain[64];
+  while (::read(wakeRead, drain, sizeof drain) > 0) {
+  }
+}
 
 void wake() {
   const int saved = errno;
@@ -61,7 +93,7 @@ extern "C" void onAskingSignal(int signal) {
 }
 
 // Only async-signal-safe calls: put the terminal's modes back, then die by
-// the same signal.
+// the same signal. The output never blocks, so neither does this.
 extern "C" void onCrashSignal(int signal) {
   if (emergencyRestoreLength > 0) {
     [[maybe_unused]] const ssize_t ignored = ::write(emergencyOutput, emergencyRestore, emergencyRestoreLength);
@@ -101,9 +133,44 @@ Size terminalSize(int fd) {
   return {size.ws_row, size.ws_col};
 }
 
+// The program's own descriptors keep clear of 0, 1 and 2, which may have
+// been closed at start and must stay what they were.
+int aboveStandard(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  ::close(fd);
+  return moved;
+}
+
+// A description of the output that is the program's own and never blocks,
+// so a stalled terminal or reader cannot keep a signal from ending the run;
+// the flag is not set on the description the shell shares. Files are left
+// as they are: a new description would not share their offset.
+int nonBlockingCopy(int fd) {
+  struct stat status{};
+  if (fstat(fd, &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) return -1;
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  return aboveStandard(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+// Both descriptors are the same terminal: what it echoes is seen among the
+// output.
+bool sameTerminal(int a, int b) {
+  struct stat first{};
+  struct stat second{};
+  return isatty(a) == 1 && isatty(b) == 1 && fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
+         first.st_rdev == second.st_rdev;
+}
+
+void keepLineMode(termios& modes) {
+  // The terminal's own line editing and echo, but Ctrl-C, Ctrl-Z and the
+  // quit key are keys there too, never signals.
+  modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+}
+
 }  // namespace
 
-PosixTerminal::PosixTerminal(int inputFd, int outputFd) : input_(inputFd), output_(outputFd) {}
+PosixTerminal::PosixTerminal(int inputFd, int outputFd) : input_(inputFd), output_(outputFd), writeFd_(outputFd) {}
 
 PosixTerminal::~PosixTerminal() {
   if (open_) close();
@@ -114,77 +181,88 @@ TerminalSetup PosixTerminal::open() {
   std::setlocale(LC_CTYPE, "");
   setup.codeset = nl_langinfo(CODESET);
   setup.sequenceWait = sequenceWaitFrom(std::getenv("ESCDELAY"), setup.sequenceWait);
-  setup.keysFromTerminal = isatty(input_) == 1;
-  setup.fullScreen = isatty(output_) == 1 && isTerminalUsable(std::getenv("TERM"));
+  inputIsTerminal_ = isatty(input_) == 1;
+  outputIsTerminal_ = isatty(output_) == 1;
+  setup.keysFromTerminal = inputIsTerminal_;
+  setup.fullScreen = outputIsTerminal_ && isTerminalUsable(std::getenv("TERM"));
   setup.terminalEchoes = setup.keysFromTerminal && !setup.fullScreen;
-  open_ = true;
-  if (!setup.fullScreen) return setup;
+  setup.echoInOutput = sameTerminal(input_, output_);
 
-  const Size size = terminalSize(output_);
-  setup.rows = size.rows;
-  setup.columns = size.columns;
-  if (size.rows < TextScreen::kWindowRows || size.columns < TextScreen::kWidth) {
-    open_ = false;
-    std::cerr << "hostage: the terminal is " << size.columns << " columns by " << size.rows
-              << " rows; the game needs at least " << TextScreen::kWidth << " by " << TextScreen::kWindowRows
-              << ".\n";
-    throw ProgramEnd{1};
+  if (setup.fullScreen) {
+    const Size size = terminalSize(output_);
+    setup.rows = size.rows;
+    setup.columns = size.columns;
+    if (size.rows < TextScreen::kWindowRows || size.columns < TextScreen::kWidth) {
+      std::cerr << "hostage: the terminal is " << size.columns << " columns by " << size.rows
+                << " rows; the game needs at least " << TextScreen::kWidth << " by " << TextScreen::kWindowRows
+                << ".\n";
+      throw ProgramEnd{1};
+    }
   }
+  open_ = true;
 
+  if (const int copy = nonBlockingCopy(output_); copy >= 0) writeFd_ = copy;
   if (setup.keysFromTerminal && tcgetattr(input_, &saved_) == 0) {
     setup.eraseChar = saved_.c_cc[VERASE];
-    rawMode_ = true;
+    ours_ = saved_;
+    if (setup.fullScreen) {
+      makeRaw(ours_);
+    } else {
+      keepLineMode(ours_);
+    }
+    ownsModes_ = true;
     emergencyTermios = saved_;
     emergencyHasTermios = 1;
   }
   emergencyInput = input_;
-  emergencyOutput = output_;
+  emergencyOutput = writeFd_;
   installSignalHandlers();
-  if (rawMode_) {
+  if (ownsModes_ && setup.fullScreen) {
     // Keys typed ahead went through the terminal's own line mode, which
     // turned each Enter into a line feed: give them back as they were typed.
     int queued = 0;
     if ((saved_.c_iflag & ICRNL) != 0 && ioctl(input_, FIONREAD, &queued) == 0) translatedAhead_ = queued;
-    enterRawMode();
   }
+  applyModes();
   return setup;
 }
 
-void PosixTerminal::enterRawMode() {
-  termios raw = saved_;
-  makeRaw(raw);
+void PosixTerminal::applyModes() {
   // TCSANOW, not TCSAFLUSH: keys typed before the start stay queued.
-  tcsetattr(input_, TCSANOW, &raw);
+  if (ownsModes_) tcsetattr(input_, TCSANOW, &ours_);
 }
 
 void PosixTerminal::installSignalHandlers() {
   int fds[2];
-  if (wakeRead < 0 && pipe(fds) == 0) {
-    for (const int fd : fds) {
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-      fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    wakeRead = fds[0];
-    wakeWrite = fds[1];
+  if (wakeRead < 0 && pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+    wakeRead = aboveStandard(fds[0]);
+    wakeWrite = aboveStandard(fds[1]);
   }
-  struct sigaction asking{};
-  asking.sa_handler = onAskingSignal;
-  sigemptyset(&asking.sa_mask);
-  asking.sa_flags = 0;  // no SA_RESTART: a blocked write returns so the signal is seen
-  for (const int signal : kAskingSignals) sigaction(signal, &asking, nullptr);
-  struct sigaction crash{};
-  crash.sa_handler = onCrashSignal;
-  sigemptyset(&crash.sa_mask);
-  crash.sa_flags = SA_RESETHAND;
-  for (const int signal : kCrashSignals) sigaction(signal, &crash, nullptr);
-  handlersInstalled_ = true;
+  // No SA_RESTART: a blocked write or wait returns so the signal is seen.
+  // A signal the parent set to be ignored (nohup, trap '' HUP) stays so.
+  for (const int signal : endingSignals()) watch(signal, onAskingSignal, 0, true);
+  watch(SIGTSTP, onAskingSignal, 0, true);
+  // They only tell the program something; catching them changes nothing else.
+  watch(SIGCONT, onAskingSignal, 0, false);
+  watch(SIGWINCH, onAskingSignal, 0, false);
+  for (const int signal : kTrapSignals) watch(signal, onCrashSignal, SA_RESETHAND, true);
+  for (const int signal : kFaultSignals) watch(signal, onCrashSignal, SA_RESETHAND, false);
+}
+
+void PosixTerminal::watch(int signal, void (*handler)(int), int flags, bool keepIgnored) {
+  struct sigaction previous{};
+  if (sigaction(signal, nullptr, &previous) != 0) return;
+  if (keepIgnored && previous.sa_handler == SIG_IGN) return;
+  struct sigaction action{};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  if (sigaction(signal, &action, nullptr) == 0) watched_.push_back(signal);
 }
 
 void PosixTerminal::resetSignalHandlers() {
-  if (!handlersInstalled_) return;
-  for (const int signal : kAskingSignals) std::signal(signal, SIG_DFL);
-  for (const int signal : kCrashSignals) std::signal(signal, SIG_DFL);
-  handlersInstalled_ = false;
+  for (const int signal : watched_) std::signal(signal, SIG_DFL);
+  watched_.clear();
 }
 
 void PosixTerminal::change(std::string_view apply, std::string_view undo) {
@@ -210,25 +288,34 @@ void PosixTerminal::write(std::string_view bytes) {
 
 bool PosixTerminal::writeAll(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(output_, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-      continue;
+    const ssize_t written = ::write(writeFd_, bytes.data(), bytes.size());
+    const int error = written < 0 ? errno : 0;
+    if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (error != 0 && error != EINTR && error != EAGAIN && error != EWOULDBLOCK) {
+      noteFailure("cannot write standard output", error);
+      return false;
     }
-    if (written < 0 && errno == EINTR) {
-      // A terminal that takes no output must not keep the program from
-      // ending when asked to.
-      if (pendingTerminate != 0) return false;
-      continue;
-    }
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{output_, POLLOUT, 0};
-      poll(&ready, 1, -1);
-      continue;
-    }
-    return false;  // the terminal or the pipe is gone
+    if (bytes.empty()) break;
+    // Once the program is asked to end, what does not go out at once is
+    // given up: a terminal that takes no output must not keep it alive.
+    if (pendingTerminate != 0) return false;
+    if (error == EAGAIN || error == EWOULDBLOCK) waitUntilWritable();
   }
   return true;
+}
+
+void PosixTerminal::waitUntilWritable() {
+  pollfd fds[2] = {{writeFd_, POLLOUT, 0}, {wakeRead, POLLIN, 0}};
+  // A signal's flag stays raised for read() to see; its wake-up is spent.
+  if (poll(fds, wakeRead >= 0 ? 2 : 1, -1) > 0 && (fds[1].revents & POLLIN) != 0) drainWake();
+}
+
+void PosixTerminal::noteFailure(const char* what, int error) {
+  // A hung-up terminal is gone rather than failing, as is a closed pipe
+  // whose SIGPIPE is about to end the run.
+  if (error == EIO && outputIsTerminal_) return;
+  if (error == EPIPE && pendingTerminate == SIGPIPE) return;
+  if (failure_.empty()) failure_ = std::string(what) + ": " + std::strerror(error);
 }
 
 InputEvent PosixTerminal::read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) {
@@ -242,7 +329,7 @@ InputEvent PosixTerminal::read(std::span<char> buffer, std::optional<std::chrono
     }
     if (pendingResume != 0) {
       pendingResume = 0;
-      if (rawMode_) enterRawMode();
+      applyModes();
       applyChanges();
       return {.kind = InputEvent::Kind::Resumed};
     }
@@ -265,9 +352,7 @@ InputEvent PosixTerminal::read(std::span<char> buffer, std::optional<std::chrono
     }
     if (ready == 0) return {.kind = InputEvent::Kind::TimedOut};
     if (wakeRead >= 0 && (fds[1].revents & POLLIN) != 0) {
-      char drain[64];
-      while (::read(wakeRead, drain, sizeof drain) > 0) {
-      }
+      drainWake();
       continue;
     }
     // A signal that came with the key is seen before the key is taken.
@@ -281,8 +366,12 @@ InputEvent PosixTerminal::read(std::span<char> buffer, std::optional<std::chrono
       return {.kind = InputEvent::Kind::Bytes, .count = static_cast<std::size_t>(count)};
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    // End of file, or EIO from a terminal that has gone away: no key will
-    // ever come, so the run must end rather than wait or spin.
+    // End of file, an input closed or not open for reading, or EIO from a
+    // terminal that has gone away: no key will ever come, so the run ends
+    // rather than wait or spin. Any other error is a failure to read.
+    if (count < 0 && errno != EBADF && !(errno == EIO && inputIsTerminal_)) {
+      noteFailure("cannot read standard input", errno);
+    }
     return {.kind = InputEvent::Kind::Ended};
   }
 }
@@ -297,7 +386,7 @@ void PosixTerminal::undoChanges() {
   std::string undo;
   for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) undo += it->second;
   write(undo);
-  if (rawMode_) tcsetattr(input_, TCSANOW, &saved_);
+  if (ownsModes_) tcsetattr(input_, TCSANOW, &saved_);
 }
 
 void PosixTerminal::close() {
@@ -306,19 +395,25 @@ void PosixTerminal::close() {
   changes_.clear();
   emergencyRestoreLength = 0;
   emergencyHasTermios = 0;
-  rawMode_ = false;
-  resetSignalHandlers();
+  ownsModes_ = false;
   open_ = false;
+  // A signal that asked the program to end as it was ending still ends it.
+  if (pendingTerminate != 0) terminateBy(pendingTerminate);
+  resetSignalHandlers();
 }
 
 void PosixTerminal::suspend() {
   undoChanges();
-  std::signal(SIGTSTP, SIG_DFL);
+  struct sigaction ours{};
+  struct sigaction byDefault{};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTSTP, &byDefault, &ours);
   std::raise(SIGTSTP);
   // Continued: take the terminal back.
-  installSignalHandlers();
+  sigaction(SIGTSTP, &ours, nullptr);
   pendingResume = 0;
-  if (rawMode_) enterRawMode();
+  applyModes();
   applyChanges();
 }
 

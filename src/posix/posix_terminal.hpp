@@ -26,29 +26,46 @@ class PosixTerminal final : public Terminal {
   void change(std::string_view apply, std::string_view undo) override;
   void write(std::string_view bytes) override;
   InputEvent read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) override;
+  // Also ends the process by a signal that asked it to end meanwhile.
   void close() override;
   void suspend() override;
   [[noreturn]] void terminateBy(int signal) override;
 
+  // Why the output could not be written or the input read ("" if it could):
+  // the run then ends with status 1 and says so on standard error.
+  const std::string& failure() const { return failure_; }
+
  private:
-  void enterRawMode();
+  void applyModes();
   void applyChanges();
   void undoChanges();
   void rebuildEmergencyRestore();
   void installSignalHandlers();
+  void watch(int signal, void (*handler)(int), int flags, bool keepIgnored);
   void resetSignalHandlers();
   [[nodiscard]] bool writeAll(std::string_view bytes);
+  void waitUntilWritable();
+  void noteFailure(const char* what, int error);
 
   int input_;
   int output_;
-  bool rawMode_ = false;
+  // Where the output goes: a non-blocking description of its own when the
+  // output is a terminal or a pipe, else the output itself.
+  int writeFd_;
+  bool outputIsTerminal_ = false;
+  bool inputIsTerminal_ = false;
+  // The termios settings found at start, and the ones the run uses; set and
+  // undone with the escape-sequence changes on every way out.
+  termios saved_{};
+  termios ours_{};
+  bool ownsModes_ = false;
   // Bytes queued before raw mode began, whose Enter keys became line feeds.
   int translatedAhead_ = 0;
-  termios saved_{};
   std::vector<std::pair<std::string, std::string>> changes_;
-  bool handlersInstalled_ = false;
+  std::vector<int> watched_;
   bool outputGone_ = false;
   bool open_ = false;
+  std::string failure_;
 };
 
 }  // namespace hostage
