@@ -92,28 +92,50 @@ std::vector<std::string> childEnvironment(Term term) {
   return env;
 }
 
+// Where the program's standard input and output go instead of the pipes.
+struct Streams {
+  // Keys from this file rather than from the pipe.
+  const char* inputFile = nullptr;
+  // Output to this file rather than to the pipe.
+  const char* outputFile = nullptr;
+  // Nothing reads the output pipe: the program's first write breaks it.
+  bool outputUnread = false;
+  // The program starts with SIGPIPE ignored, as some parents leave it.
+  bool pipeSignalIgnored = false;
+};
+
 // Writes `pieces` to the program's standard input, pausing `pause` between
 // them, then closes it; keeps reading what the program writes meanwhile, so
 // neither side can fill a pipe and stall the other.
 Result run(const std::vector<std::string>& args, const std::vector<std::string>& pieces,
-           std::chrono::milliseconds pause = 0ms, Term term = Term::Xterm) {
+           std::chrono::milliseconds pause = 0ms, Term term = Term::Xterm, Streams streams = {}) {
   // A write to a program that has ended must fail, not end the test.
   std::signal(SIGPIPE, SIG_IGN);
   Pipe in;
   Pipe out;
   Pipe err;
+  if (streams.outputUnread) out.closeRead();
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in.read(), STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out.write(), STDOUT_FILENO);
+  if (streams.inputFile != nullptr) {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, streams.inputFile, O_RDONLY, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, in.read(), STDIN_FILENO);
+  }
+  if (streams.outputFile != nullptr) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, streams.outputFile, O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, out.write(), STDOUT_FILENO);
+  }
   posix_spawn_file_actions_adddup2(&actions, err.write(), STDERR_FILENO);
-  // The program gets SIGPIPE as a shell would give it, not ignored.
+  // The program gets SIGPIPE as a shell would give it, not ignored, unless
+  // asked for.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t signals;
   sigemptyset(&signals);
-  sigaddset(&signals, SIGPIPE);
+  if (!streams.pipeSignalIgnored) sigaddset(&signals, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &signals);
   sigemptyset(&signals);
   posix_spawnattr_setsigmask(&attributes, &signals);
@@ -149,9 +171,10 @@ Result run(const std::vector<std::string>& args, const std::vector<std::string>&
 
   Result result;
   const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+  if (streams.outputFile != nullptr) out.closeRead();
   pollfd fds[2] = {{out.read(), POLLIN, 0}, {err.read(), POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
-  int open = 2;
+  int open = out.read() >= 0 ? 2 : 1;
   while (open > 0) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -261,19 +284,50 @@ INSTANTIATE_TEST_SUITE_P(Waits, EndOfInputTest,
                          ::testing::Values(
                              // The introduction and its blank line, then the wait for a key.
                              EndOfInputCase{"BeforeTheFirstKey", "", "выжить.\n\n"},
-                             // A line never entered is never shown: the prompt is the last thing.
-                             EndOfInputCase{"InTheMiddleOfACommand", "\nloo", "\n? "},
                              // The lock gives way, then the wait for the key before the ending.
                              EndOfInputCase{"InTheWaitAfterTheLock", walkthroughWithoutLastKey(), "поддался.\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(EndOfInput, PipeClosingMidLineAfterPausesShowsWhatWasEntered) {
-  const Result whole = play("\nnorth\n");
-  const Result result = run({}, {"\nnorth\n", "lo", "o"}, 100ms);
-  EXPECT_TRUE(exitedWith(result, 0));
-  EXPECT_EQ(result.out, whole.out);
-  EXPECT_TRUE(result.out.ends_with("\n? "));
+// Keys come a line at a time: the wait for a key takes a whole line, and a
+// last line is a command even without its line end.
+struct SameRunCase {
+  const char* name;
+  // Written one after the other, with pauses between them.
+  std::vector<std::string> pieces;
+  // The keys that give the same run.
+  std::string sameAs;
+};
+
+void PrintTo(const SameRunCase& c, std::ostream* os) { *os << c.name; }
+
+std::string walkthroughEndedBy(std::string_view lastLine) {
+  std::string keys = loadScenario("walkthrough").keys;
+  keys.pop_back();
+  return keys + std::string(lastLine);
 }
+
+class SameRunTest : public ::testing::TestWithParam<SameRunCase> {};
+
+TEST_P(SameRunTest, GivesTheTranscriptOfTheSameLinesWhole) {
+  const Result expected = play(GetParam().sameAs);
+  const Result result = run({}, GetParam().pieces, 100ms);
+  EXPECT_TRUE(exitedWith(result, 0));
+  EXPECT_EQ(result.out, expected.out);
+  EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SameRunTest,
+    ::testing::Values(SameRunCase{"LastCommandWithoutItsLineEnd", {"\nlook"}, "\nlook\n"},
+                      SameRunCase{"ExitWithoutItsLineEnd", {"\nexit"}, "\nexit\n"},
+                      SameRunCase{"LastLineInPieces", {"\nnorth\n", "lo", "ok"}, "\nnorth\nlook\n"},
+                      SameRunCase{"WaitTakesTheWholeFirstLine", {"north\nlook\nexit\n"}, "\nlook\nexit\n"},
+                      SameRunCase{"WaitTakesTheWholeFirstLineCrLf", {"north\r\nlook\r\nexit\r\n"}, "\nlook\nexit\n"},
+                      SameRunCase{"WaitTakesAFirstLineInPieces", {"nor", "th\nexit\n"}, "\nexit\n"},
+                      SameRunCase{"WaitsOnlyLineWithoutItsEnd", {"north"}, "\n"},
+                      SameRunCase{"WaitAfterTheLockTakesItsWholeLine", {walkthroughEndedBy("north\n")},
+                                  walkthroughEndedBy("\n")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Burst, ThousandCommandsAtOnceAreAllTakenInOrder) {
   constexpr int kLooks = 1000;
@@ -304,13 +358,34 @@ TEST(Burst, ThousandCommandsAtOnceAreAllTakenInOrder) {
   EXPECT_EQ(descriptions, expectedDescriptions);
 }
 
+constexpr std::string_view kVersionText =
+    "hostage " HOSTAGE_EXPECTED_VERSION "\n"
+    "Copyright (c) 2026 the hostage authors\n"
+    "Released under the MIT License.\n";
+
+// What a run said on standard error is one line, with nothing in it that a
+// terminal would act on.
+::testing::AssertionResult isOneCleanLine(const std::string& said) {
+  if (!said.ends_with('\n') || std::count(said.begin(), said.end(), '\n') != 1) {
+    return ::testing::AssertionFailure() << "not one line: " << said;
+  }
+  if (std::any_of(said.begin(), said.end() - 1, [](char ch) {
+        const auto byte = static_cast<unsigned char>(ch);
+        return byte < 0x20 || byte == 0x7f;
+      })) {
+    return ::testing::AssertionFailure() << "a control byte in: " << said;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+enum class Answer { Usage, Version, Game, Refusal };
+
 struct ArgumentCase {
   const char* name;
   std::vector<std::string> args;
-  int status;
-  // Must appear in what it says: stdout on success, stderr on an error.
-  std::vector<std::string> mentions;
-  std::optional<std::string> wholeStdout = std::nullopt;
+  Answer answer;
+  // Must appear in what it says: stdout on success, stderr on a refusal.
+  std::vector<std::string> mentions = {};
 };
 
 void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
@@ -320,38 +395,102 @@ class ArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
 TEST_P(ArgumentTest, AnswersAndExits) {
   const ArgumentCase& c = GetParam();
   const Result result = run(c.args, {});
-  ASSERT_TRUE(exitedWith(result, c.status));
-  const std::string& said = c.status == 0 ? result.out : result.err;
+  const std::string& said = c.answer == Answer::Refusal ? result.err : result.out;
   for (const std::string& text : c.mentions) {
     EXPECT_NE(said.find(text), std::string::npos) << "no \"" << text << "\" in: " << said;
   }
-  if (c.wholeStdout) {
-    EXPECT_EQ(result.out, *c.wholeStdout);
+  switch (c.answer) {
+    case Answer::Usage: {
+      static const Result help = run({"--help"}, {});
+      EXPECT_EQ(result.out, help.out);
+      break;
+    }
+    case Answer::Version:
+      EXPECT_EQ(result.out, kVersionText);
+      break;
+    case Answer::Game:
+      EXPECT_EQ(result.out, play("").out);
+      break;
+    case Answer::Refusal:
+      ASSERT_TRUE(exitedWith(result, 2));
+      EXPECT_EQ(result.out, "");
+      EXPECT_TRUE(isOneCleanLine(result.err));
+      return;
   }
-  if (c.status == 0) {
-    EXPECT_EQ(result.err, "");
-    return;
-  }
-  EXPECT_EQ(result.out, "");
-  // One line, and nothing in it that the terminal would act on.
-  ASSERT_TRUE(result.err.ends_with('\n')) << result.err;
-  const std::string_view line(result.err.data(), result.err.size() - 1);
-  EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char ch) {
-    const auto byte = static_cast<unsigned char>(ch);
-    return byte < 0x20 || byte == 0x7f;
-  })) << result.err;
+  EXPECT_TRUE(exitedWith(result, 0));
+  EXPECT_EQ(result.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ArgumentTest,
-    ::testing::Values(ArgumentCase{"Help", {"--help"}, 0, {"north", "inventory", "exit"}},
-                      ArgumentCase{"Version", {"--version"}, 0, {}, "hostage " HOSTAGE_EXPECTED_VERSION "\n"},
-                      ArgumentCase{"ShortOption", {"-x"}, 2, {"-x"}},
-                      ArgumentCase{"MisspeltOption", {"--helpp"}, 2, {"--helpp"}},
-                      ArgumentCase{"Word", {"extra"}, 2, {"extra"}},
-                      ArgumentCase{"TwoArguments", {"extra", "more"}, 2, {"extra"}},
-                      ArgumentCase{"OneTooMany", {"--help", "extra"}, 2, {"extra"}},
-                      ArgumentCase{"EscapeInside", {"\x1b[31mred"}, 2, {"[31mred"}}),
+    ::testing::Values(ArgumentCase{"Help", {"--help"}, Answer::Usage, {"Usage: hostage", "north", "inventory", "exit"}},
+                      ArgumentCase{"ShortHelp", {"-h"}, Answer::Usage},
+                      ArgumentCase{"Version", {"--version"}, Answer::Version},
+                      ArgumentCase{"ShortVersion", {"-V"}, Answer::Version},
+                      // The first of the two wins, in a bundle too.
+                      ArgumentCase{"VersionThenHelp", {"--version", "--help"}, Answer::Version},
+                      ArgumentCase{"HelpThenVersion", {"--help", "-V"}, Answer::Usage},
+                      ArgumentCase{"BundledVersionThenHelp", {"-Vh"}, Answer::Version},
+                      // Either wins over anything else.
+                      ArgumentCase{"HelpAfterAWord", {"extra", "--help"}, Answer::Usage},
+                      ArgumentCase{"HelpBeforeAWord", {"--help", "extra"}, Answer::Usage},
+                      ArgumentCase{"VersionAfterAnUnknownOption", {"--helpp", "-V"}, Answer::Version},
+                      ArgumentCase{"HelpInABundleWithAnUnknownOption", {"-xh"}, Answer::Usage},
+                      ArgumentCase{"EndOfOptionsAlone", {"--"}, Answer::Game},
+                      ArgumentCase{"HelpAfterTheEndOfOptions", {"--", "--help"}, Answer::Refusal, {"'--help'"}},
+                      ArgumentCase{"WordAfterTheEndOfOptions", {"--", "extra"}, Answer::Refusal, {"'extra'"}},
+                      ArgumentCase{"ShortOption", {"-x"}, Answer::Refusal, {"'-x'"}},
+                      ArgumentCase{"Dash", {"-"}, Answer::Refusal, {"'-'"}},
+                      ArgumentCase{"MisspeltOption", {"--helpp"}, Answer::Refusal, {"'--helpp'"}},
+                      ArgumentCase{"Word", {"extra"}, Answer::Refusal, {"'extra'"}},
+                      ArgumentCase{"TwoArguments", {"extra", "more"}, Answer::Refusal, {"'extra'"}},
+                      ArgumentCase{"EscapeInside", {"\x1b[31mred"}, Answer::Refusal, {"[31mred"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Output that cannot be written, or input that cannot be read, is a failure
+// said in one line, never a success; a pipe whose reader has gone may end
+// the program by SIGPIPE instead.
+struct StreamFailureCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string keys;
+  Streams streams;
+  // 0: killed by SIGPIPE, without a word.
+  int status;
+  std::string mention = {};
+};
+
+void PrintTo(const StreamFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class StreamFailureTest : public ::testing::TestWithParam<StreamFailureCase> {};
+
+TEST_P(StreamFailureTest, EndsTheRunAsAFailure) {
+  const StreamFailureCase& c = GetParam();
+  const Result result = run(c.args, {c.keys}, 0ms, Term::Xterm, c.streams);
+  if (c.status == 0) {
+    ASSERT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGPIPE) << describeStatus(result.status);
+    EXPECT_EQ(result.err, "");
+    return;
+  }
+  ASSERT_TRUE(exitedWith(result, c.status));
+  EXPECT_TRUE(isOneCleanLine(result.err));
+  EXPECT_NE(result.err.find(c.mention), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, StreamFailureTest,
+    ::testing::Values(
+        StreamFailureCase{"HelpToAFullDisk", {"--help"}, "", {.outputFile = "/dev/full"}, 1, "No space left on device"},
+        StreamFailureCase{"VersionToAFullDisk", {"-V"}, "", {.outputFile = "/dev/full"}, 1, "No space left on device"},
+        StreamFailureCase{"GameToAFullDisk", {}, "\nnorth\nexit\n", {.outputFile = "/dev/full"}, 1,
+                          "No space left on device"},
+        StreamFailureCase{"HelpToAPipeNobodyReads", {"--help"}, "", {.outputUnread = true}, 0},
+        StreamFailureCase{"GameToAPipeNobodyReads", {}, "\nnorth\nexit\n", {.outputUnread = true}, 0},
+        StreamFailureCase{"HelpToAPipeNobodyReadsWithSigpipeIgnored", {"--help"}, "",
+                          {.outputUnread = true, .pipeSignalIgnored = true}, 1, "Broken pipe"},
+        StreamFailureCase{"GameToAPipeNobodyReadsWithSigpipeIgnored", {}, "\nexit\n",
+                          {.outputUnread = true, .pipeSignalIgnored = true}, 1, "Broken pipe"},
+        StreamFailureCase{"KeysFromADirectory", {}, "", {.inputFile = "/"}, 1, "standard input"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -28,8 +28,11 @@ bool showsRow(const PtySession& s, std::string_view text) {
 TEST(DumbTerminal, PlaysInPlainLinesWithTheTerminalsOwnLineEditing) {
   PtySession s(dumbTerminal());
   ASSERT_TRUE(s.waitUntil([&] { return s.output().find("выжить.") != std::string::npos; })) << s.dump();
-  // Left as found: still in line mode with its own echo.
-  EXPECT_EQ(s.modesNow(), s.modesAtStart());
+  // Still in line mode with its own echo; only the keys that would send a
+  // signal are keys now.
+  TerminalModes playing = s.modesAtStart();
+  playing.settings.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  EXPECT_EQ(s.modesNow(), playing);
 
   s.send("\r");
   ASSERT_TRUE(s.waitUntil([&] { return showsRow(s, "?"); })) << s.dump();
