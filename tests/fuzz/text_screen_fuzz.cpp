@@ -9,35 +9,13 @@
 #include "console/full_screen_view.hpp"
 #include "console/glyphs.hpp"
 #include "console/plain_view.hpp"
+#include "fan_out.hpp"
 
 namespace {
 
 void check(bool condition) {
   if (!condition) std::abort();
 }
-
-// Fans one screen's changes out to two views.
-struct Both final : hostage::ScreenObserver {
-  hostage::ScreenObserver& a;
-  hostage::ScreenObserver& b;
-  Both(hostage::ScreenObserver& first, hostage::ScreenObserver& second) : a(first), b(second) {}
-  void cellsWritten(int row, int column, int count) override {
-    a.cellsWritten(row, column, count);
-    b.cellsWritten(row, column, count);
-  }
-  void lineAdvancing(int row) override {
-    a.lineAdvancing(row);
-    b.lineAdvancing(row);
-  }
-  void scrolling() override {
-    a.scrolling();
-    b.scrolling();
-  }
-  void cleared() override {
-    a.cleared();
-    b.cleared();
-  }
-};
 
 }  // namespace
 
@@ -48,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string plainBytes;
   hostage::FullScreenView full(screen, glyphs, terminalBytes, 25, 80);
   hostage::PlainView plain(screen, glyphs, plainBytes, true);
-  Both both(full, plain);
+  hostage::fuzz::FanOut both(full, plain);
   screen.setObserver(&both);
   screen.clear();
   // The same bytes one at a time, to hold writeText's runs against.
