@@ -166,7 +166,7 @@ void Console::fill(Wait wait) {
       if (wait == Wait::None) return;
       if (lineUnfinished_) {
         // A last line without its line end is entered as it stands.
-        queue_.push({keys::kEnter, 0});
+        queue_.push(keys::kEnterKey);
         return;
       }
       flush();  // what was owed before this wait, a prompt say, and no more
