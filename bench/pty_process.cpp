@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 
@@ -24,6 +26,24 @@ namespace {
 int millisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return static_cast<int>(std::max<long long>(left, 0));
+}
+
+// Waits until `deadline` for output and reads what is there into `buffer`:
+// how many bytes, 0 when the deadline came first, none once the slave side
+// is closed and everything written to it has been read.
+std::optional<std::size_t> readSome(int fd, std::span<char> buffer, Clock::time_point deadline) {
+  for (;;) {
+    pollfd ready{fd, POLLIN, 0};
+    const int count = poll(&ready, 1, millisecondsUntil(deadline));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) fail("poll");
+    if (count == 0) return 0;
+    const ssize_t got = read(fd, buffer.data(), buffer.size());
+    if (got > 0) return static_cast<std::size_t>(got);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    // EIO: the slave side is closed.
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -50,23 +70,10 @@ void PtyProcess::send(std::string_view bytes) {
 }
 
 bool PtyProcess::readFor(Clock::duration timeout) {
-  const Clock::time_point deadline = Clock::now() + timeout;
   std::array<char, 65536> buffer;
-  for (;;) {
-    pollfd ready{child_.master(), POLLIN, 0};
-    const int count = poll(&ready, 1, millisecondsUntil(deadline));
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) fail("poll");
-    if (count == 0) return true;
-    const ssize_t got = read(child_.master(), buffer.data(), buffer.size());
-    if (got > 0) {
-      output_.append(buffer.data(), static_cast<std::size_t>(got));
-      return true;
-    }
-    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    // EIO: the slave side is closed and nothing is left to read.
-    return false;
-  }
+  const std::optional<std::size_t> got = readSome(child_.master(), buffer, Clock::now() + timeout);
+  if (got) output_.append(buffer.data(), *got);
+  return got.has_value();
 }
 
 std::size_t PtyProcess::waitFor(std::string_view needle, std::size_t from, Clock::duration timeout) {
@@ -90,18 +97,10 @@ bool PtyProcess::readChunks(const std::function<bool(std::string_view)>& sink, C
   const Clock::time_point deadline = Clock::now() + timeout;
   std::array<char, 65536> buffer;
   for (;;) {
-    pollfd ready{child_.master(), POLLIN, 0};
-    const int count = poll(&ready, 1, millisecondsUntil(deadline));
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) fail("poll");
-    if (count == 0) throw std::runtime_error("timed out reading the output");
-    const ssize_t got = read(child_.master(), buffer.data(), buffer.size());
-    if (got > 0) {
-      if (sink(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return true;
-      continue;
-    }
-    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    return false;
+    const std::optional<std::size_t> got = readSome(child_.master(), buffer, deadline);
+    if (!got) return false;
+    if (*got == 0) throw std::runtime_error("timed out reading the output");
+    if (sink(std::string_view(buffer.data(), *got))) return true;
   }
 }
 
