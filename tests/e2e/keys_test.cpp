@@ -69,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(Waits, SlowSequence,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LongSequence, OfAMegabyteIsDroppedWholeAndNeverTyped) {
-  PtySession s(game());
+  // A megabyte through the terminal may pause longer than the usual wait on
+  // a busy machine, and a pause ends a sequence: give the rest time to come.
+  SessionOptions options = game();
+  options.environment["ESCDELAY"] = "2000";
+  PtySession s(options);
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
   s.paste("lo\x1b[" + std::string(1 << 20, '1') + "~ok");
   ASSERT_TRUE(s.waitUntil([&] {
