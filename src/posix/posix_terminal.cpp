@@ -283,7 +283,14 @@ void PosixTerminal::rebuildEmergencyRestore() {
 }
 
 void PosixTerminal::write(std::string_view bytes) {
-  if (!outputGone_ && !writeAll(bytes)) outputGone_ = true;
+  if (outputGone_ || writeAll(bytes)) return;
+  // Asked to end while the output was stalled: the program ends now rather
+  // than answer the keys still queued into a terminal that takes nothing.
+  if (pendingTerminate != 0) {
+    close();
+    return;
+  }
+  outputGone_ = true;
 }
 
 bool PosixTerminal::writeAll(std::string_view bytes) {
@@ -391,12 +398,12 @@ void PosixTerminal::undoChanges() {
 
 void PosixTerminal::close() {
   if (!open_) return;
+  open_ = false;
   undoChanges();
   changes_.clear();
   emergencyRestoreLength = 0;
   emergencyHasTermios = 0;
   ownsModes_ = false;
-  open_ = false;
   // A signal that asked the program to end as it was ending still ends it.
   if (pendingTerminate != 0) terminateBy(pendingTerminate);
   resetSignalHandlers();
