@@ -3,6 +3,7 @@
 // output is never a terminal here, so every run is in plain mode.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/pty_child.hpp"
 #include "support/scenario.hpp"
 #include "support/write_all.hpp"
 
@@ -251,6 +253,45 @@ TEST(PlainMode, TermUnsetGivesTheSameTranscript) {
   const Result result = run({}, {t.keys}, 0ms, Term::Unset);
   EXPECT_TRUE(exitedWith(result, 0));
   EXPECT_EQ(result.out, t.expected);
+}
+
+// `hostage > transcript.txt` typed at a shell: the keys come from the
+// terminal, which edits and echoes them there, and the transcript is the
+// one keys from a pipe give, each typed line after its prompt.
+TEST(PlainMode, KeysTypedOnATerminalGiveTheTranscriptOfPipedKeys) {
+  const hostage::fixtures::Scenario t = loadScenario("walkthrough");
+  std::string typed = t.keys;
+  std::replace(typed.begin(), typed.end(), '\n', '\r');
+  hostage::pty::ChildOptions options;
+  options.argv = {HOSTAGE_BINARY};
+  options.environment = childEnvironment(Term::Xterm);
+  options.typedAhead = typed;
+  options.keepSlave = true;
+  options.outputToPipe = true;
+  hostage::pty::PtyChild child(options);
+  std::string out;
+  const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+  for (;;) {
+    // The terminal's echo is read and dropped, so that it never stalls.
+    pollfd fds[2] = {{child.output(), POLLIN, 0}, {child.master(), POLLIN, 0}};
+    ASSERT_GT(poll(fds, 2, 1000), -1);
+    char buffer[65536];
+    if (fds[1].revents != 0 && ::read(child.master(), buffer, sizeof buffer) < 0 && errno != EAGAIN) break;
+    if (fds[0].revents == 0) continue;
+    const ssize_t count = ::read(child.output(), buffer, sizeof buffer);
+    if (count == 0) break;
+    if (count > 0) out.append(buffer, static_cast<std::size_t>(count));
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "still running after " << kRunLimit.count() << " s";
+  }
+  Result result;
+  result.out = out;
+  ASSERT_EQ(waitpid(child.pid(), &result.status, 0), child.pid());
+  child.reaped();
+  EXPECT_TRUE(exitedWith(result, 0));
+  EXPECT_EQ(out, t.expected);
+  termios after{};
+  ASSERT_EQ(tcgetattr(child.slave(), &after), 0);
+  EXPECT_EQ(after.c_lflag, child.modesAtStart().c_lflag);
 }
 
 struct EndOfInputCase {

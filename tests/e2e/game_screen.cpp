@@ -66,4 +66,12 @@ void enterTheFlat(PtySession& s) {
   ASSERT_TRUE(s.waitUntil([&] { return atPromptBelow(s, entered) && s.cursor().row == kFirstPromptRow; })) << s.dump();
 }
 
+void expectHandedBack(const PtySession& s) {
+  EXPECT_EQ(s.modesNow(), s.modesAtStart());
+  EXPECT_TRUE(s.cursorVisible());
+  EXPECT_EQ(s.privateMode(25), true) << "the cursor was not shown again";
+  EXPECT_EQ(s.privateMode(7), true) << "autowrap was not turned on again";
+  EXPECT_EQ(s.scrollRegion(), "") << "the scroll region was not reset";
+}
+
 }  // namespace hostage::e2e

@@ -23,6 +23,8 @@ inline constexpr int kModelColumns = 80;
 inline constexpr std::size_t kOpeningRows = 8;
 // The Entrance's first prompt on a fresh screen, in every transcript.
 inline constexpr int kFirstPromptRow = 15;
+// Where a run that ends at that prompt leaves the cursor for the shell.
+inline constexpr Position kBelowFirstPrompt{kFirstPromptRow + 1, 0};
 
 // Every row of the winning walkthrough.
 const Rows& walkthroughRows();
@@ -39,5 +41,8 @@ bool atPromptBelow(const PtySession& s, const Rows& above);
 Rows lookAnswer();
 // From the start to the Entrance's first prompt, on a fresh screen.
 void enterTheFlat(PtySession& s);
+// The terminal as the program found it: the same termios settings, the
+// cursor shown, autowrap on and the whole screen scrolling.
+void expectHandedBack(const PtySession& s);
 
 }  // namespace hostage::e2e

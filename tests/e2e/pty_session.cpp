@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "support/write_all.hpp"
 
@@ -90,7 +91,9 @@ pty::ChildOptions childOptions(SessionOptions& options) {
           .typedAhead = std::move(options.typedAhead),
           .errorsToPipe = true,
           .keepSlave = true,
-          .stoppable = true};
+          .stoppable = true,
+          .input = options.input,
+          .ignoredSignals = std::move(options.ignoredSignals)};
 }
 
 TerminalModes readModes(int fd) {
@@ -402,6 +405,21 @@ std::optional<ProcessEnd> PtySession::waitExit(std::chrono::milliseconds timeout
     pump(std::min(left, 20ms));
   }
   sync();
+  return end_;
+}
+
+std::optional<ProcessEnd> PtySession::waitExitUnread(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!ended()) {
+    int status = 0;
+    const pid_t changed = waitpid(child_.pid(), &status, WNOHANG);
+    if (changed == child_.pid()) {
+      noteEnd(status);
+      break;
+    }
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(1ms);
+  }
   return end_;
 }
 

@@ -68,6 +68,9 @@ struct SessionOptions {
   std::function<void(termios&)> startModes;
   // Typed before the program starts: it waits in the terminal's input queue.
   std::string typedAhead;
+  pty::ChildOptions::Input input = pty::ChildOptions::Input::Terminal;
+  // Set to be ignored when the program starts.
+  std::vector<int> ignoredSignals;
 };
 
 class PtySession {
@@ -134,6 +137,8 @@ class PtySession {
 
   // How the program ended; none if it still runs after `timeout`.
   std::optional<ProcessEnd> waitExit(std::chrono::milliseconds timeout = kTimeout);
+  // The same, reading nothing meanwhile, as a stalled terminal would.
+  std::optional<ProcessEnd> waitExitUnread(std::chrono::milliseconds timeout);
   // True once the program has stopped (as by Ctrl-Z in a shell).
   bool waitStopped(std::chrono::milliseconds timeout = kTimeout);
 

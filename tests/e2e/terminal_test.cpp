@@ -17,7 +17,6 @@ namespace hostage::e2e {
 namespace {
 
 const Position kFirstPromptCursor{kFirstPromptRow, 2};
-const Position kBelowFirstPrompt{kFirstPromptRow + 1, 0};
 
 const std::string kTitleRow = std::string(26, ' ') + "З А Л О Ж Н И К  Н А  Д Н Е";
 
@@ -86,16 +85,6 @@ void expectBlankFrom(const PtySession& s, int firstRow) {
 void expectNothingOutsideTheWindow(const PtySession& s) {
   for (int r = kWindowRows; r < s.rows(); ++r) EXPECT_EQ(s.row(r), "") << "row " << r << s.dump();
   for (int r = 0; r < s.rows(); ++r) EXPECT_LE(s.usedWidth(r), kModelColumns) << "row " << r << s.dump();
-}
-
-// The terminal as the program found it: the same termios settings, the
-// cursor shown, autowrap on and the whole screen scrolling.
-void expectHandedBack(const PtySession& s) {
-  EXPECT_EQ(s.modesNow(), s.modesAtStart());
-  EXPECT_TRUE(s.cursorVisible());
-  EXPECT_EQ(s.privateMode(25), true) << "the cursor was not shown again";
-  EXPECT_EQ(s.privateMode(7), true) << "autowrap was not turned on again";
-  EXPECT_EQ(s.scrollRegion(), "") << "the scroll region was not reset";
 }
 
 struct TerminalSize {
@@ -241,36 +230,6 @@ TEST_P(ControlKeys, AreNeitherSignalsNorEchoedAtThePrompt) {
 INSTANTIATE_TEST_SUITE_P(Keys, ControlKeys,
                          testing::Values(ControlKey{"CtrlC", "\x03"}, ControlKey{"CtrlZ", "\x1a"},
                                          ControlKey{"CtrlBackslash", "\x1c"}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-struct EndingSignal {
-  const char* name;
-  int signal;
-  // Where the cursor is left: at the start of the row below the prompt, for
-  // the shell to write on, whether the program saw the signal in its loop or
-  // a crash's restore moved it there.
-  Position cursor;
-};
-void PrintTo(const EndingSignal& c, std::ostream* out) { *out << c.name; }
-
-class Signals : public testing::TestWithParam<EndingSignal> {};
-
-TEST_P(Signals, HandTheTerminalBackThenKillTheProgramByTheSameSignal) {
-  PtySession s(game());
-  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
-  s.signal(GetParam().signal);
-  EXPECT_EQ(s.waitExit(), ProcessEnd::killedBy(GetParam().signal)) << s.dump();
-  expectHandedBack(s);
-  EXPECT_EQ(s.cursor(), GetParam().cursor);
-}
-
-INSTANTIATE_TEST_SUITE_P(Endings, Signals,
-                         testing::Values(EndingSignal{"SIGTERM", SIGTERM, kBelowFirstPrompt},
-                                         EndingSignal{"SIGHUP", SIGHUP, kBelowFirstPrompt},
-                                         EndingSignal{"SIGINT", SIGINT, kBelowFirstPrompt},
-                                         EndingSignal{"SIGQUIT", SIGQUIT, kBelowFirstPrompt},
-                                         EndingSignal{"SIGSEGV", SIGSEGV, kBelowFirstPrompt},
-                                         EndingSignal{"SIGABRT", SIGABRT, kBelowFirstPrompt}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What the program changes at the start, in order, and what gives each

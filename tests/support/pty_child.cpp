@@ -104,7 +104,9 @@ PtyChild::PtyChild(ChildOptions options) {
 
   int errorPipe[2] = {-1, -1};
   int helperPipe[2] = {-1, -1};
+  int outputPipe[2] = {-1, -1};
   if (options.errorsToPipe && pipe2(errorPipe, O_CLOEXEC) != 0) fail("pipe2");
+  if (options.outputToPipe && pipe2(outputPipe, O_CLOEXEC) != 0) fail("pipe2");
   if (options.stoppable) {
     if (pipe2(helperPipe, O_CLOEXEC) != 0) fail("pipe2");
     // The helpers outlive the program for a moment: they come back here, to
@@ -126,9 +128,15 @@ PtyChild::PtyChild(ChildOptions options) {
     if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0) _exit(126);
     if (options.stoppable && !keepGroupFromBeingOrphaned(helperPipe[1])) _exit(126);
     dup2(terminal, 0);
-    dup2(terminal, 1);
+    dup2(options.outputToPipe ? outputPipe[1] : terminal, 1);
     dup2(options.errorsToPipe ? errorPipe[1] : terminal, 2);
     if (terminal > 2) close(terminal);
+    if (options.input == ChildOptions::Input::Closed) close(0);
+    if (options.input == ChildOptions::Input::WriteOnly) {
+      const int writeOnly = open("/dev/null", O_WRONLY);
+      if (writeOnly < 0 || dup2(writeOnly, 0) != 0) _exit(126);
+      close(writeOnly);
+    }
     // Dying by SIGQUIT or SIGSEGV writes no core file.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -138,12 +146,18 @@ PtyChild::PtyChild(ChildOptions options) {
     for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD}) {
       std::signal(signal, SIG_DFL);
     }
+    for (const int signal : options.ignoredSignals) std::signal(signal, SIG_IGN);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   if (!options.keepSlave) {
     close(slave_);
     slave_ = -1;
+  }
+  if (options.outputToPipe) {
+    close(outputPipe[1]);
+    output_ = outputPipe[0];
+    setNonBlocking(output_);
   }
   if (options.errorsToPipe) {
     close(errorPipe[1]);
@@ -174,7 +188,7 @@ PtyChild::~PtyChild() {
     while (waitpid(helper, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
-  for (const int fd : {master_, slave_, errors_}) {
+  for (const int fd : {master_, slave_, errors_, output_}) {
     if (fd >= 0) close(fd);
   }
 }

@@ -32,6 +32,14 @@ struct ChildOptions {
   // A stop signal (Ctrl-Z, SIGTSTP) stops the program, as it does a job a
   // shell started; see keepGroupFromBeingOrphaned in pty_child.cpp.
   bool stoppable = false;
+  // Standard input: the terminal, closed, or open but only for writing.
+  enum class Input { Terminal, Closed, WriteOnly };
+  Input input = Input::Terminal;
+  // Standard output to a pipe of its own rather than to the terminal.
+  bool outputToPipe = false;
+  // Signals the program starts with set to be ignored, as nohup or
+  // trap '' SIGNAL leave them.
+  std::vector<int> ignoredSignals;
 };
 
 class PtyChild {
@@ -50,6 +58,8 @@ class PtyChild {
   int slave() const { return slave_; }
   // Non-blocking; -1 unless asked for, or once closed.
   int errors() const { return errors_; }
+  // Non-blocking; -1 unless asked for.
+  int output() const { return output_; }
   // The terminal's settings as the program finds them, read before it starts
   // (the program may change them at once).
   const termios& modesAtStart() const { return modesAtStart_; }
@@ -66,6 +76,7 @@ class PtyChild {
   int master_ = -1;
   int slave_ = -1;
   int errors_ = -1;
+  int output_ = -1;
   termios modesAtStart_{};
   // The holder and the keeper of the program's process group, if stoppable.
   pid_t helpers_[2] = {-1, -1};

@@ -1,0 +1,173 @@
+// Signals from outside, as the program meets them in a real terminal: each
+// one whose default action ends a process hands the terminal back, then
+// ends the program by that same signal, promptly even while the terminal
+// takes no output; one ignored at start stays ignored; and on a terminal
+// left in its own line mode, the keys that would send one are keys.
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/game_screen.hpp"
+#include "e2e/pty_session.hpp"
+
+namespace hostage::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kEntranceLine = "Прихожая. Возле шкафа находится входная дверь (door). На окнах решетки.";
+
+struct NamedSignal {
+  const char* name;
+  int signal;
+};
+void PrintTo(const NamedSignal& c, std::ostream* out) { *out << c.name; }
+
+std::string nameOf(const testing::TestParamInfo<NamedSignal>& info) { return info.param.name; }
+
+class EndingSignals : public testing::TestWithParam<NamedSignal> {};
+
+TEST_P(EndingSignals, HandTheTerminalBackThenEndTheProgramBySameSignal) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.signal(GetParam().signal);
+  EXPECT_EQ(s.waitExit(), ProcessEnd::killedBy(GetParam().signal)) << s.dump();
+  expectHandedBack(s);
+  EXPECT_EQ(s.cursor(), kBelowFirstPrompt) << s.dump();
+}
+
+// Every signal whose default action ends a process, but SIGKILL, which
+// cannot be caught.
+INSTANTIATE_TEST_SUITE_P(
+    Every, EndingSignals,
+    testing::Values(NamedSignal{"SIGTERM", SIGTERM}, NamedSignal{"SIGHUP", SIGHUP}, NamedSignal{"SIGINT", SIGINT},
+                    NamedSignal{"SIGQUIT", SIGQUIT}, NamedSignal{"SIGUSR1", SIGUSR1}, NamedSignal{"SIGUSR2", SIGUSR2},
+                    NamedSignal{"SIGALRM", SIGALRM}, NamedSignal{"SIGPIPE", SIGPIPE}, NamedSignal{"SIGXCPU", SIGXCPU},
+                    NamedSignal{"SIGXFSZ", SIGXFSZ}, NamedSignal{"SIGPROF", SIGPROF},
+                    NamedSignal{"SIGVTALRM", SIGVTALRM}, NamedSignal{"SIGPOLL", SIGPOLL},
+                    NamedSignal{"SIGPWR", SIGPWR}, NamedSignal{"SIGSTKFLT", SIGSTKFLT},
+                    NamedSignal{"SIGRTMIN", SIGRTMIN}, NamedSignal{"SIGRTMAX", SIGRTMAX},
+                    NamedSignal{"SIGTRAP", SIGTRAP}, NamedSignal{"SIGSYS", SIGSYS}, NamedSignal{"SIGSEGV", SIGSEGV},
+                    NamedSignal{"SIGABRT", SIGABRT}, NamedSignal{"SIGBUS", SIGBUS}, NamedSignal{"SIGFPE", SIGFPE},
+                    NamedSignal{"SIGILL", SIGILL}),
+    nameOf);
+
+// From the signal to the program's end, with nothing of its output read.
+std::chrono::milliseconds timeToEnd(PtySession& s, int signal, ProcessEnd& end) {
+  const auto sent = Clock::now();
+  s.signal(signal);
+  const std::optional<ProcessEnd> ended = s.waitExitUnread(kTimeout);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+  end = ended.value_or(ProcessEnd{});
+  return took;
+}
+
+class StalledTerminal : public testing::TestWithParam<NamedSignal> {};
+
+TEST_P(StalledTerminal, EndsTheProgramWithin100MsAndGivesTheModesBack) {
+  constexpr int kHelps = 200;
+  std::string helps;
+  for (int i = 0; i < kHelps; ++i) helps += "help\r";
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  // Answers that fill the terminal's buffers many times over, and the
+  // terminal reads none of them: the program's output is blocked.
+  s.send(helps);
+  std::this_thread::sleep_for(300ms);
+  ProcessEnd end;
+  const std::chrono::milliseconds stalled = timeToEnd(s, GetParam().signal, end);
+  EXPECT_EQ(end, ProcessEnd::killedBy(GetParam().signal));
+  EXPECT_LT(stalled, 100ms);
+  EXPECT_EQ(s.modesNow(), s.modesAtStart());
+  // What the terminal holds, read at last.
+  s.watchFor(300ms);
+  const std::vector<std::string> rows = s.history(s.rows());
+  EXPECT_LT(std::count(rows.begin(), rows.end(), "? help"), kHelps) << "the output was never blocked";
+
+  // The same signal at an idle prompt, for comparison.
+  PtySession idle(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(idle));
+  ProcessEnd idleEnd;
+  const std::chrono::milliseconds reference = timeToEnd(idle, GetParam().signal, idleEnd);
+  EXPECT_EQ(idleEnd, ProcessEnd::killedBy(GetParam().signal));
+  std::cout << GetParam().name << ": " << stalled.count() << " ms to end with the output blocked, "
+            << reference.count() << " ms at an idle prompt\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminal,
+                         testing::Values(NamedSignal{"SIGTERM", SIGTERM}, NamedSignal{"SIGHUP", SIGHUP},
+                                         NamedSignal{"SIGINT", SIGINT}, NamedSignal{"SIGSEGV", SIGSEGV}),
+                         nameOf);
+
+class IgnoredAtStart : public testing::TestWithParam<NamedSignal> {};
+
+TEST_P(IgnoredAtStart, StaysIgnored) {
+  SessionOptions options = game();
+  options.ignoredSignals = {GetParam().signal};
+  PtySession s(options);
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.signal(GetParam().signal);
+  // The signal is there before the key: once the key is echoed, the signal
+  // has come and gone.
+  s.send("x");
+  ASSERT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+  s.send("\x7f" "exit\r");
+  EXPECT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
+  expectHandedBack(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(AsByNohup, IgnoredAtStart,
+                         testing::Values(NamedSignal{"SIGHUP", SIGHUP}, NamedSignal{"SIGINT", SIGINT},
+                                         NamedSignal{"SIGQUIT", SIGQUIT}, NamedSignal{"SIGTERM", SIGTERM},
+                                         NamedSignal{"SIGTSTP", SIGTSTP}, NamedSignal{"SIGUSR1", SIGUSR1},
+                                         NamedSignal{"SIGPIPE", SIGPIPE}),
+                         nameOf);
+
+struct SignalKey {
+  const char* name;
+  const char* byte;
+};
+void PrintTo(const SignalKey& c, std::ostream* out) { *out << c.name; }
+
+class SignalKeysInLineMode : public testing::TestWithParam<SignalKey> {};
+
+// TERM=dumb: plain lines, the terminal's own line editing and echo.
+TEST_P(SignalKeysInLineMode, AreKeysThatTheGameTakesInItsLines) {
+  SessionOptions options = game();
+  options.environment["TERM"] = "dumb";
+  PtySession s(options);
+  ASSERT_TRUE(s.waitUntil([&] { return s.output().find("выжить.") != std::string::npos; })) << s.dump();
+  TerminalModes playing = s.modesAtStart();
+  playing.settings.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  EXPECT_EQ(s.modesNow(), playing);
+
+  const std::string key = GetParam().byte;
+  // At the wait after the introduction, then inside a command, which the
+  // editor takes without it.
+  s.send(key + "\r");
+  ASSERT_TRUE(s.waitUntil([&] { return s.output().find("\n? ") != std::string::npos; })) << s.dump();
+  s.send(key + "look\r");
+  const auto descriptions = [&] {
+    const std::vector<std::string> rows = s.history(s.rows());
+    return std::count(rows.begin(), rows.end(), std::string(kEntranceLine));
+  };
+  ASSERT_TRUE(s.waitUntil([&] { return descriptions() == 2; })) << s.dump();
+  s.send("exit\r");
+  EXPECT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
+  EXPECT_EQ(s.modesNow(), s.modesAtStart());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SignalKeysInLineMode,
+                         testing::Values(SignalKey{"CtrlC", "\x03"}, SignalKey{"CtrlZ", "\x1a"},
+                                         SignalKey{"CtrlBackslash", "\x1c"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hostage::e2e
