@@ -38,6 +38,12 @@ class Glyphs {
   const std::optional<std::array<std::uint8_t, 128>>& inputHighHalf() const { return inputHighHalf_; }
 
  private:
+  // Control codes never reach the terminal as themselves: no text holds one,
+  // and the editor stores only 32 to 126. Should one slip into a cell, it
+  // shows as a question mark rather than acting on the terminal.
+  static constexpr char kStandIn = '?';
+  static constexpr bool isControl(std::uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
+
   std::array<std::array<char, kSlot>, 256> bytes_{};
   std::array<std::uint8_t, 256> length_{};
   std::optional<std::array<std::uint8_t, 128>> inputHighHalf_;
