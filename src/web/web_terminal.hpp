@@ -1,0 +1,30 @@
+// The terminal of a web page: the bytes go to the page's terminal emulator,
+// the keys come from its keyboard handling. The page is always 80 by 25 and
+// always UTF-8; nothing stops, resizes or ends it from outside.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/terminal.hpp"
+
+namespace hostage {
+
+class WebTerminal final : public Terminal {
+ public:
+  TerminalSetup open() override;
+  void change(std::string_view apply, std::string_view undo) override;
+  void write(std::string_view bytes) override;
+  // Suspends the program (and only here) until a key arrives or the timeout
+  // passes; a zero timeout takes what the page has queued and returns.
+  InputEvent read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) override;
+  void close() override;
+  void suspend() override;
+  [[noreturn]] void terminateBy(int signal) override;
+
+ private:
+  std::vector<std::string> undos_;
+};
+
+}  // namespace hostage

@@ -1,0 +1,104 @@
+// The game's page as a player sees it: the terminal's rows, scrollback
+// first, its cursor and modes, and keys typed through its keyboard.
+import { readFileSync, readdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { buildDir } from './browser.mjs';
+
+export const dataDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'tests', 'data');
+
+// The contact address is chosen when the page's build is configured.
+const contactEmail = (() => {
+  const cache = readFileSync(join(buildDir, 'CMakeCache.txt'), 'utf8');
+  return /^HOSTAGE_CONTACT_EMAIL:STRING=(.*)$/m.exec(cache)[1];
+})();
+
+// A file of tests/data, one row a line.
+export function readFixture(name) {
+  const lines = readFileSync(join(dataDir, name), 'utf8').split('\n');
+  if (lines.at(-1) === '') lines.pop();
+  return lines.map((line) => line.replace('@CONTACT_EMAIL@', contactEmail));
+}
+
+// Every transcript in tests/data: NAME.keys, one command a line (an empty
+// line is a key that ends a wait without a prompt), and NAME.expected,
+// every row the player reads.
+export function transcripts() {
+  return readdirSync(dataDir)
+    .filter((file) => file.endsWith('.keys'))
+    .sort()
+    .map((file) => {
+      const name = file.slice(0, -'.keys'.length);
+      return { name, keys: readFixture(`${name}.keys`), rows: readFixture(`${name}.expected`) };
+    });
+}
+
+// The terminal's state: `history` is every row up to the cursor's, the
+// scrollback's first; `screen` the 25 rows shown.
+export function terminalState(page) {
+  return page.evaluate(() => {
+    const { term } = window.hostage;
+    const buffer = term.buffer.active;
+    // Blanks at the end dropped, as a terminal's row is read.
+    const text = (index) => (buffer.getLine(index)?.translateToString(true) ?? '').replace(/ +$/, '');
+    const history = [];
+    for (let i = 0; i <= buffer.baseY + buffer.cursorY; ++i) history.push(text(i));
+    const screen = [];
+    for (let i = 0; i < term.rows; ++i) screen.push(text(buffer.baseY + i));
+    const core = term._core;
+    return {
+      history,
+      screen,
+      cursor: { row: buffer.cursorY, column: buffer.cursorX },
+      cursorVisible: !core.coreService.isCursorHidden,
+      autowrap: term.modes.wraparoundMode,
+      scrollRegion: [core.buffer.scrollTop, core.buffer.scrollBottom],
+      state: document.body.dataset.state,
+      status: window.hostage.status,
+    };
+  });
+}
+
+// Polls `check` on the terminal's state until it holds, or fails with what
+// was last seen.
+export async function waitFor(page, what, check, timeoutMs = 10000) {
+  const until = Date.now() + timeoutMs;
+  let seen;
+  for (;;) {
+    seen = await terminalState(page);
+    if (check(seen)) return seen;
+    if (Date.now() > until) {
+      throw new Error(`timed out waiting for ${what}; the screen:\n${seen.screen.join('\n')}\n${JSON.stringify({ ...seen, history: undefined, screen: undefined })}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  }
+}
+
+// Waiting for a command on the transcript's row `index`: "? " and the
+// cursor shown after it.
+export const atPrompt = (index) => (s) =>
+  s.cursorVisible && s.cursor.column === 2 && s.history.length - 1 === index && s.history[index] === '?';
+
+// The rows of a fresh game's first screen, once the page has loaded.
+export const atOpening = (s) => s.screen[0].includes('З А Л О Ж Н И К') && s.state === 'playing' && s.cursor.row > 0;
+
+// The first row that differs, rather than two long lists.
+export function firstDifference(expected, shown) {
+  const length = Math.max(expected.length, shown.length);
+  for (let i = 0; i < length; ++i) {
+    if (expected[i] !== shown[i]) return `row ${i}: expected ${JSON.stringify(expected[i])}, shown ${JSON.stringify(shown[i])}`;
+  }
+  return null;
+}
+
+// Key by key, each one's echo awaited, then Enter.
+export async function typeCommand(page, command) {
+  const start = await terminalState(page);
+  const row = start.cursor.row;
+  for (let typed = 1; typed <= command.length; ++typed) {
+    await page.keyboard.type(command[typed - 1]);
+    const echo = `? ${command.slice(0, typed)}`.trimEnd();
+    await waitFor(page, `the echo of '${command.slice(0, typed)}'`, (s) => s.screen[row] === echo && s.cursor.column === 2 + typed);
+  }
+  await page.keyboard.press('Enter');
+}

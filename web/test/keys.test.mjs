@@ -1,0 +1,147 @@
+// Keys as the browser gives them, through the terminal emulator's own key
+// handling: what the command line shows after each, and which keys end the
+// "press any key" waits.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launch, openPage } from './browser.mjs';
+import { atOpening, atPrompt, readFixture, terminalState, waitFor } from './game-page.mjs';
+
+let chromium;
+before(async () => { chromium = await launch(); });
+after(async () => { await chromium?.close(); });
+
+const kFirstPromptRow = 15;
+const kLineLimit = 255;
+
+// One step of a case: text typed key by key, or one key pressed (with
+// modifiers held).
+const type = (text) => async (page) => { for (const key of text) await page.keyboard.type(key); };
+const press = (key, ...held) => async (page) => {
+  for (const modifier of held) await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  for (const modifier of held.reverse()) await page.keyboard.up(modifier);
+};
+const repeat = (times, step) => async (page) => { for (let i = 0; i < times; ++i) await step(page); };
+
+// The rows from the prompt's on, blanks at the end dropped.
+const lineRows = (s) => {
+  const rows = s.screen.slice(kFirstPromptRow);
+  while (rows.length > 1 && rows.at(-1) === '') rows.pop();
+  return rows;
+};
+
+// Each case starts on an empty command line; a key that must type nothing
+// is followed by 'x', whose echo shows the key was taken.
+const lineCases = [
+  { name: 'letters are echoed', steps: [type('look')], shown: ['? look'] },
+  { name: 'Backspace erases the last character', steps: [type('abc'), press('Backspace')], shown: ['? ab'] },
+  { name: 'Left erases the last character', steps: [type('abc'), press('ArrowLeft')], shown: ['? ab'] },
+  { name: 'Backspace on an empty line does nothing', steps: [press('Backspace'), type('x')], shown: ['? x'] },
+  { name: 'Up types nothing', steps: [type('ab'), press('ArrowUp'), type('x')], shown: ['? abx'] },
+  { name: 'Right types nothing', steps: [type('ab'), press('ArrowRight'), type('x')], shown: ['? abx'] },
+  { name: 'Home and Delete type nothing', steps: [type('ab'), press('Home'), press('Delete'), type('x')], shown: ['? abx'] },
+  { name: 'F1 and F5 type nothing', steps: [type('ab'), press('F1'), press('F5'), type('x')], shown: ['? abx'] },
+  { name: 'Cyrillic letters are ignored', steps: [type('ab'), type('жЁя'), type('x')], shown: ['? abx'] },
+  { name: 'Ctrl-C is a key that types nothing', steps: [type('ab'), press('c', 'Control'), type('x')], shown: ['? abx'] },
+  { name: 'Tab types nothing', steps: [type('ab'), press('Tab'), type('x')], shown: ['? abx'] },
+  // A key within 15 ms of Esc would make the two one sequence.
+  { name: 'Esc erases the whole line', steps: [type('take key'), press('Escape')], shown: ['?'] },
+  {
+    name: 'a 300-character line keeps 255, wraps, and is erased back',
+    steps: [type('abcdefghij'.repeat(30))],
+    shown: (() => {
+      const line = `? ${'abcdefghij'.repeat(30).slice(0, kLineLimit)}`;
+      return [line.slice(0, 80), line.slice(80, 160), line.slice(160, 240), line.slice(240)];
+    })(),
+    then: { steps: [repeat(300, press('Backspace'))], shown: ['?'] },
+  },
+];
+
+test('the command line takes each key as a terminal\'s', async (t) => {
+  const { page, problems } = await openPage(chromium.browser);
+  await waitFor(page, 'the opening', atOpening);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the first prompt', atPrompt(kFirstPromptRow));
+  for (const c of lineCases) {
+    await t.test(c.name, async () => {
+      for (const part of [c, c.then].filter(Boolean)) {
+        for (const step of part.steps) await step(page);
+        const s = await waitFor(page, JSON.stringify(part.shown), (u) => lineRows(u).join('\n') === part.shown.join('\n'));
+        // The blank after a bare '?' is dropped when its row is read.
+        const column = Math.max(part.shown.at(-1).length, 2);
+        assert.deepEqual(s.cursor, { row: kFirstPromptRow + part.shown.length - 1, column }, 'the cursor after the echo');
+      }
+      // Back to an empty line for the next case (a key at once after an Esc
+      // would be taken with it as one sequence).
+      if (lineRows(await terminalState(page)).join('\n') !== '?') {
+        await page.keyboard.press('Escape');
+        await waitFor(page, 'an empty line', (u) => lineRows(u).join('\n') === '?');
+      }
+    });
+  }
+  assert.equal((await terminalState(page)).state, 'playing', 'no key ended the game');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a lone Esc erases only after the wait for the rest of a sequence', async () => {
+  const { page, problems } = await openPage(chromium.browser);
+  await waitFor(page, 'the opening', atOpening);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the first prompt', atPrompt(kFirstPromptRow));
+  await type('abc')(page);
+  await waitFor(page, 'the echo', (s) => s.screen[kFirstPromptRow] === '? abc');
+  // When the key reached the page, and when the game next wrote.
+  await page.evaluate(() => {
+    const { page: side, term } = window.hostage;
+    const write = side.write;
+    window.escTimes = {};
+    term.onData(() => { window.escTimes.key ??= performance.now(); });
+    side.write = (bytes) => {
+      if (window.escTimes.key !== undefined) window.escTimes.write ??= performance.now();
+      write(bytes);
+    };
+  });
+  await page.keyboard.press('Escape');
+  await waitFor(page, 'the erase', (s) => s.screen[kFirstPromptRow] === '?');
+  const { key, write } = await page.evaluate(() => window.escTimes);
+  assert.ok(write - key >= 14, `erased ${(write - key).toFixed(1)} ms after the key`);
+  assert.ok(write - key < 200, `erased ${(write - key).toFixed(1)} ms after the key`);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The walkthrough up to the window's lock giving way, which waits for a key.
+const toLockWait = async (page) => {
+  await page.keyboard.press('Enter');
+  const commands = readFixture('walkthrough.keys').filter((line) => line !== '');
+  for (const command of commands) await page.keyboard.type(`${command}\r`);
+  await waitFor(page, 'the lock giving way', (s) => s.screen.some((row) => row.startsWith('поддался')) && !s.screen.some((row) => row.includes('полиция')));
+};
+const waits = [
+  { name: 'the introduction', reach: async () => {}, after: (s) => s.screen.some((row) => row.startsWith('Примечание')) },
+  { name: 'the lock', reach: toLockWait, after: (s) => s.state === 'ended' },
+];
+const anyKeys = [
+  ['F1', press('F1')],
+  ['F5', press('F5')],
+  ['F10', press('F10')],
+  ['F12', press('F12')],
+  ['Ctrl-C', press('c', 'Control')],
+  ['Esc', press('Escape')],
+  ['a Cyrillic letter', type('ж')],
+];
+
+for (const wait of waits) {
+  for (const [keyName, key] of anyKeys) {
+    test(`${keyName} ends the wait after ${wait.name}`, async () => {
+      const { page, problems } = await openPage(chromium.browser);
+      await waitFor(page, 'the opening', atOpening);
+      await wait.reach(page);
+      await key(page);
+      await waitFor(page, `the wait after ${wait.name} to end`, wait.after);
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
+}
