@@ -20,18 +20,23 @@ export function readFixture(name) {
   return lines.map((line) => line.replace('@CONTACT_EMAIL@', contactEmail));
 }
 
-// Every transcript in tests/data: NAME.keys, one command a line (an empty
-// line is a key that ends a wait without a prompt), and NAME.expected,
-// every row the player reads.
+// Every transcript in tests/data: NAME.keys, a line "# what it shows", then
+// one command a line (an empty line is a key that ends a wait without a
+// prompt), and NAME.expected, every row the player reads.
 export function transcripts() {
   return readdirSync(dataDir)
     .filter((file) => file.endsWith('.keys'))
     .sort()
     .map((file) => {
       const name = file.slice(0, -'.keys'.length);
-      return { name, keys: readFixture(`${name}.keys`), rows: readFixture(`${name}.expected`) };
+      const [description, ...keys] = readFixture(file);
+      if (!description.startsWith('# ')) throw new Error(`${file} does not start with a line "# what it shows"`);
+      return { name, description: description.slice(2), keys, rows: readFixture(`${name}.expected`) };
     });
 }
+
+// The walkthrough's commands, without the keys that end the two waits.
+export const walkthroughCommands = () => transcripts().find((t) => t.name === 'walkthrough').keys.filter((line) => line !== '');
 
 // The terminal's state: `history` is every row up to the cursor's, the
 // scrollback's first; `screen` the 25 rows shown.

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launch, openPage } from './browser.mjs';
-import { atOpening, atPrompt, readFixture, terminalState, waitFor } from './game-page.mjs';
+import { atOpening, atPrompt, terminalState, waitFor, walkthroughCommands } from './game-page.mjs';
 
 let chromium;
 before(async () => { chromium = await launch(); });
@@ -114,8 +114,7 @@ test('a lone Esc erases only after the wait for the rest of a sequence', async (
 // The walkthrough up to the window's lock giving way, which waits for a key.
 const toLockWait = async (page) => {
   await page.keyboard.press('Enter');
-  const commands = readFixture('walkthrough.keys').filter((line) => line !== '');
-  for (const command of commands) await page.keyboard.type(`${command}\r`);
+  for (const command of walkthroughCommands()) await page.keyboard.type(`${command}\r`);
   await waitFor(page, 'the lock giving way', (s) => s.screen.some((row) => row.startsWith('поддался')) && !s.screen.some((row) => row.includes('полиция')));
 };
 const waits = [

@@ -13,7 +13,7 @@ before(async () => { chromium = await launch(); });
 after(async () => { await chromium?.close(); });
 
 for (const transcript of transcripts()) {
-  test(`${transcript.name} plays to its end as the transcript shows`, async () => {
+  test(`${transcript.name}: ${transcript.description}`, async () => {
     const { page, problems } = await openPage(chromium.browser);
     let s = await waitFor(page, 'the opening', atOpening);
     let lastPrompt = null;

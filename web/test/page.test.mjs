@@ -1,0 +1,86 @@
+// The page around the game: its title and how-to line, the keyboard on the
+// terminal at once, rows as text, the screen-reader mode, a terminal that
+// fits the window, and another game once one is over.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launch, openPage } from './browser.mjs';
+import { atOpening, atPrompt, terminalState, typeCommand, waitFor } from './game-page.mjs';
+
+let chromium;
+before(async () => { chromium = await launch(); });
+after(async () => { await chromium?.close(); });
+
+test('the page opens with its title, the how-to line and the keyboard on the terminal', async () => {
+  const { page, problems } = await openPage(chromium.browser);
+  await waitFor(page, 'the opening', atOpening);
+  assert.equal(await page.title(), 'Заложник на дне');
+  const how = await page.$eval('#how', (e) => e.checkVisibility() && e.textContent);
+  for (const word of ['латинскими', 'Enter', 'Backspace', 'Esc', 'help']) assert.match(how, new RegExp(word));
+  assert.equal(await page.evaluate(() => document.querySelector('#terminal').contains(document.activeElement)), true);
+  // The rows are text in the page, as a screen reader or a search finds them.
+  assert.match(await page.$eval('.xterm-rows', (e) => e.textContent), /З А Л О Ж Н И К/);
+  assert.equal(await page.$eval('#ended', (e) => e.hidden), true);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the screen-reader mode is offered and turns on the terminal\'s', async () => {
+  const { page, problems } = await openPage(chromium.browser);
+  await waitFor(page, 'the opening', atOpening);
+  assert.equal(await page.evaluate(() => window.hostage.term.options.screenReaderMode), false);
+  await page.click('#reader');
+  assert.equal(await page.evaluate(() => window.hostage.term.options.screenReaderMode), true);
+  await page.waitForSelector('.xterm-accessibility-tree');
+  assert.equal(await page.evaluate(() => document.querySelector('#terminal').contains(document.activeElement)), true, 'the keyboard is back on the terminal');
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the first prompt', atPrompt(15));
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+const windows = [
+  { name: 'a small window', width: 480, height: 360 },
+  { name: 'a large window', width: 1900, height: 1200 },
+];
+for (const size of windows) {
+  test(`the whole terminal fits ${size.name}, as large as it allows`, async () => {
+    const { page, problems } = await openPage(chromium.browser);
+    await page.setViewport({ width: size.width, height: size.height });
+    await waitFor(page, 'the opening', atOpening);
+    await page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
+    const box = await page.$eval('.xterm-screen', (e) => e.getBoundingClientRect().toJSON());
+    assert.ok(box.left >= 0 && box.right <= size.width, `columns ${box.left}..${box.right} of ${size.width}`);
+    assert.ok(box.top >= 0 && box.bottom <= size.height, `rows ${box.top}..${box.bottom} of ${size.height}`);
+    // Not left at a size a larger window would not need.
+    assert.ok(box.width > size.width * 0.6 || box.height > size.height * 0.6, JSON.stringify(box));
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
+
+test('once a game is over the page says so and starts another on request', async () => {
+  const { page, problems } = await openPage(chromium.browser);
+  const opening = await waitFor(page, 'the first opening', atOpening);
+  for (let game = 1; game <= 2; ++game) {
+    await waitFor(page, `the opening of game ${game}`, atOpening);
+    assert.equal(await page.$eval('#ended', (e) => e.hidden), true);
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'the first prompt', atPrompt(15));
+    await typeCommand(page, 'exit');
+    const s = await waitFor(page, 'the end', (t) => t.state === 'ended');
+    assert.equal(s.status, 0);
+    assert.match(await page.$eval('#ended', (e) => e.checkVisibility() && e.textContent), /Игра окончена/);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'again', 'the keyboard is on the button');
+    // Keys typed into the finished game are not kept for the next one.
+    await page.click('#terminal');
+    await page.keyboard.type('north');
+    await page.click('#again');
+  }
+  const s = await waitFor(page, 'the third opening', atOpening);
+  assert.deepEqual(s.history, opening.history, 'the new game starts on a cleared terminal');
+  assert.equal(await page.evaluate(() => document.querySelector('#terminal').contains(document.activeElement)), true);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the first prompt', atPrompt(15));
+  assert.deepEqual(problems, []);
+  await page.close();
+});
