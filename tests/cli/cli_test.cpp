@@ -341,12 +341,6 @@ struct SameRunCase {
 
 void PrintTo(const SameRunCase& c, std::ostream* os) { *os << c.name; }
 
-std::string walkthroughEndedBy(std::string_view lastLine) {
-  std::string keys = loadScenario("walkthrough").keys;
-  keys.pop_back();
-  return keys + std::string(lastLine);
-}
-
 class SameRunTest : public ::testing::TestWithParam<SameRunCase> {};
 
 TEST_P(SameRunTest, GivesTheTranscriptOfTheSameLinesWhole) {
@@ -365,9 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SameRunCase{"WaitTakesTheWholeFirstLine", {"north\nlook\nexit\n"}, "\nlook\nexit\n"},
                       SameRunCase{"WaitTakesTheWholeFirstLineCrLf", {"north\r\nlook\r\nexit\r\n"}, "\nlook\nexit\n"},
                       SameRunCase{"WaitTakesAFirstLineInPieces", {"nor", "th\nexit\n"}, "\nexit\n"},
-                      SameRunCase{"WaitsOnlyLineWithoutItsEnd", {"north"}, "\n"},
-                      SameRunCase{"WaitAfterTheLockTakesItsWholeLine", {walkthroughEndedBy("north\n")},
-                                  walkthroughEndedBy("\n")}),
+                      SameRunCase{"WaitsOnlyLineWithoutItsEnd", {"north"}, "\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Burst, ThousandCommandsAtOnceAreAllTakenInOrder) {

@@ -25,9 +25,16 @@ bool showsRow(const PtySession& s, std::string_view text) {
   return std::find(rows.begin(), rows.end(), text) != rows.end();
 }
 
+long entranceDescriptions(const PtySession& s) {
+  const std::vector<std::string> rows = s.history(s.rows());
+  return std::count(rows.begin(), rows.end(), std::string(kEntranceLine));
+}
+
+bool openingShown(const PtySession& s) { return s.output().find("выжить.") != std::string::npos; }
+
 TEST(DumbTerminal, PlaysInPlainLinesWithTheTerminalsOwnLineEditing) {
   PtySession s(dumbTerminal());
-  ASSERT_TRUE(s.waitUntil([&] { return s.output().find("выжить.") != std::string::npos; })) << s.dump();
+  ASSERT_TRUE(s.waitUntil([&] { return openingShown(s); })) << s.dump();
   // Still in line mode with its own echo; only the keys that would send a
   // signal are keys now.
   TerminalModes playing = s.modesAtStart();
@@ -48,12 +55,51 @@ TEST(DumbTerminal, PlaysInPlainLinesWithTheTerminalsOwnLineEditing) {
   const std::vector<std::string> rows = s.history(s.rows());
   // Typed once, by the terminal: the game writes no second copy.
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "? look"), 1) << s.dump();
-  EXPECT_EQ(std::count(rows.begin(), rows.end(), std::string(kEntranceLine)), 2) << s.dump();
+  EXPECT_EQ(entranceDescriptions(s), 2) << s.dump();
   EXPECT_TRUE(showsRow(s, "? exit")) << s.dump();
   EXPECT_TRUE(showsRow(s, "  И Г Р А   О К О Н Ч Е Н А")) << s.dump();
   EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << "an escape sequence on a dumb terminal";
   EXPECT_EQ(s.modesNow(), s.modesAtStart());
 }
+
+TEST(DumbTerminal, TheWaitAfterTheIntroductionTakesTheWholeLineTypedThere) {
+  PtySession s(dumbTerminal());
+  ASSERT_TRUE(s.waitUntil([&] { return openingShown(s); })) << s.dump();
+  // Were only its first key taken, "look" would be the first command.
+  s.send("xlook\r");
+  ASSERT_TRUE(s.waitUntil([&] { return s.output().find("\n? ") != std::string::npos; })) << s.dump();
+  s.send("exit\r");
+  ASSERT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
+  EXPECT_EQ(entranceDescriptions(s), 1) << s.dump();
+}
+
+struct SignalKey {
+  const char* name;
+  const char* byte;
+};
+void PrintTo(const SignalKey& c, std::ostream* out) { *out << c.name; }
+
+class SignalKeys : public testing::TestWithParam<SignalKey> {};
+
+TEST_P(SignalKeys, AreKeysThatTheGameTakesWithItsLines) {
+  PtySession s(dumbTerminal());
+  ASSERT_TRUE(s.waitUntil([&] { return openingShown(s); })) << s.dump();
+  const std::string key = GetParam().byte;
+  // At the wait after the introduction, then inside a command, which the
+  // editor takes without it.
+  s.send(key + "\r");
+  ASSERT_TRUE(s.waitUntil([&] { return s.output().find("\n? ") != std::string::npos; })) << s.dump();
+  s.send(key + "look\r");
+  ASSERT_TRUE(s.waitUntil([&] { return entranceDescriptions(s) == 2; })) << s.dump();
+  s.send("exit\r");
+  EXPECT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
+  EXPECT_EQ(s.modesNow(), s.modesAtStart());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SignalKeys,
+                         testing::Values(SignalKey{"CtrlC", "\x03"}, SignalKey{"CtrlZ", "\x1a"},
+                                         SignalKey{"CtrlBackslash", "\x1c"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hostage::e2e

@@ -1,10 +1,8 @@
 // Signals from outside, as the program meets them in a real terminal: each
 // one whose default action ends a process hands the terminal back, then
 // ends the program by that same signal, promptly even while the terminal
-// takes no output; one ignored at start stays ignored; and on a terminal
-// left in its own line mode, the keys that would send one are keys.
+// takes no output; one ignored at start stays ignored.
 #include <gtest/gtest.h>
-#include <termios.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,8 +19,6 @@ namespace hostage::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr std::string_view kEntranceLine = "Прихожая. Возле шкафа находится входная дверь (door). На окнах решетки.";
 
 struct NamedSignal {
   const char* name;
@@ -129,45 +125,6 @@ INSTANTIATE_TEST_SUITE_P(AsByNohup, IgnoredAtStart,
                                          NamedSignal{"SIGTSTP", SIGTSTP}, NamedSignal{"SIGUSR1", SIGUSR1},
                                          NamedSignal{"SIGPIPE", SIGPIPE}),
                          nameOf);
-
-struct SignalKey {
-  const char* name;
-  const char* byte;
-};
-void PrintTo(const SignalKey& c, std::ostream* out) { *out << c.name; }
-
-class SignalKeysInLineMode : public testing::TestWithParam<SignalKey> {};
-
-// TERM=dumb: plain lines, the terminal's own line editing and echo.
-TEST_P(SignalKeysInLineMode, AreKeysThatTheGameTakesInItsLines) {
-  SessionOptions options = game();
-  options.environment["TERM"] = "dumb";
-  PtySession s(options);
-  ASSERT_TRUE(s.waitUntil([&] { return s.output().find("выжить.") != std::string::npos; })) << s.dump();
-  TerminalModes playing = s.modesAtStart();
-  playing.settings.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-  EXPECT_EQ(s.modesNow(), playing);
-
-  const std::string key = GetParam().byte;
-  // At the wait after the introduction, then inside a command, which the
-  // editor takes without it.
-  s.send(key + "\r");
-  ASSERT_TRUE(s.waitUntil([&] { return s.output().find("\n? ") != std::string::npos; })) << s.dump();
-  s.send(key + "look\r");
-  const auto descriptions = [&] {
-    const std::vector<std::string> rows = s.history(s.rows());
-    return std::count(rows.begin(), rows.end(), std::string(kEntranceLine));
-  };
-  ASSERT_TRUE(s.waitUntil([&] { return descriptions() == 2; })) << s.dump();
-  s.send("exit\r");
-  EXPECT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
-  EXPECT_EQ(s.modesNow(), s.modesAtStart());
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, SignalKeysInLineMode,
-                         testing::Values(SignalKey{"CtrlC", "\x03"}, SignalKey{"CtrlZ", "\x1a"},
-                                         SignalKey{"CtrlBackslash", "\x1c"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hostage::e2e
