@@ -86,7 +86,7 @@ TEST_P(RandomPaste, TypesOnlyPrintableAsciiAndLeavesTheGameAnswering) {
   } else {
     ASSERT_NO_FATAL_FAILURE(waitForOpening(s));
   }
-  s.paste(randomBytes(100 * 1024));
+  s.send(randomBytes(100 * 1024));
   // Ctrl-X ends whatever sequence the paste left unfinished and is no key the
   // line takes; Enter ends the paste's last line; "help" shows once every
   // key before it has been taken.
@@ -329,7 +329,7 @@ TEST(KeyBurst, LosesAndReordersNoKeyOfTwoThousandEditedCommands) {
   PtySession s(game());
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
   const EditedBurst burst = editedBurst(2000);
-  s.paste(burst.keys + "look\r");
+  s.send(burst.keys + "look\r");
   ASSERT_TRUE(s.waitUntil([&] { return atPromptBelow(s, lookAnswer()); })) << s.dump();
 
   // Nothing was resized, so the scrollback holds every row: each command ran

@@ -75,7 +75,7 @@ TEST(LongSequence, OfAMegabyteIsDroppedWholeAndNeverTyped) {
   options.environment["ESCDELAY"] = "2000";
   PtySession s(options);
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
-  s.paste("lo\x1b[" + std::string(1 << 20, '1') + "~ok");
+  s.send("lo\x1b[" + std::string(1 << 20, '1') + "~ok");
   ASSERT_TRUE(s.waitUntil([&] {
     return s.row(kFirstPromptRow) == "? look" && s.cursor() == Position{kFirstPromptRow, 6};
   }, 20s)) << s.dump();

@@ -177,11 +177,9 @@ PtySession::~PtySession() {
   if (vterm_ != nullptr) vterm_free(vterm_);
 }
 
-void PtySession::send(std::string_view bytes) { writeToTerminal(child_.master(), bytes); }
-
-void PtySession::paste(std::string_view bytes) {
+void PtySession::send(std::string_view bytes) {
   // The deadline moves with every byte taken: only a program that stops
-  // reading fails the paste, not a long one.
+  // reading fails, not a long paste.
   auto deadline = Clock::now() + kTimeout;
   while (!bytes.empty()) {
     const ssize_t written = ::write(child_.master(), bytes.data(), bytes.size());
@@ -191,7 +189,7 @@ void PtySession::paste(std::string_view bytes) {
       continue;
     }
     if (written < 0 && errno != EAGAIN && errno != EINTR) fail("write to the terminal");
-    if (ended()) throw std::runtime_error("the program ended before the paste was typed");
+    if (ended()) throw std::runtime_error("the program ended before the keys were typed");
     if (Clock::now() >= deadline) throw std::runtime_error("the program stopped taking keys");
     pollfd ready{child_.master(), POLLIN | POLLOUT, 0};
     if (poll(&ready, 1, 20) < 0 && errno != EINTR) fail("poll");

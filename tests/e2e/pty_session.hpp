@@ -81,12 +81,11 @@ class PtySession {
   // Kills and reaps the program if it still runs.
   ~PtySession();
 
-  // Types bytes on the terminal's keyboard.
+  // Types bytes on the terminal's keyboard as fast as it takes them, taking
+  // in the program's output meanwhile: neither a paste larger than the
+  // terminal's buffers nor a key typed while an earlier paste still fills
+  // them can stall on a program that waits for its output to be read.
   void send(std::string_view bytes);
-  // Types bytes as fast as the terminal takes them, taking in the program's
-  // output meanwhile: a paste larger than the terminal's buffers cannot stall
-  // on a program that is itself waiting for its output to be read.
-  void paste(std::string_view bytes);
   // Writes to the terminal's screen as another program on it would, a shell
   // say, while this one is stopped.
   void writeToScreen(std::string_view bytes);
