@@ -102,6 +102,8 @@ struct Streams {
   const char* outputFile = nullptr;
   // Nothing reads the output pipe: the program's first write breaks it.
   bool outputUnread = false;
+  // Standard output closed, as `>&-` leaves it.
+  bool outputClosed = false;
   // The program starts with SIGPIPE ignored, as some parents leave it.
   bool pipeSignalIgnored = false;
 };
@@ -125,7 +127,9 @@ Result run(const std::vector<std::string>& args, const std::vector<std::string>&
   } else {
     posix_spawn_file_actions_adddup2(&actions, in.read(), STDIN_FILENO);
   }
-  if (streams.outputFile != nullptr) {
+  if (streams.outputClosed) {
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+  } else if (streams.outputFile != nullptr) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, streams.outputFile, O_WRONLY, 0);
   } else {
     posix_spawn_file_actions_adddup2(&actions, out.write(), STDOUT_FILENO);
@@ -173,7 +177,7 @@ Result run(const std::vector<std::string>& args, const std::vector<std::string>&
 
   Result result;
   const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-  if (streams.outputFile != nullptr) out.closeRead();
+  if (streams.outputFile != nullptr || streams.outputClosed) out.closeRead();
   pollfd fds[2] = {{out.read(), POLLIN, 0}, {err.read(), POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = out.read() >= 0 ? 2 : 1;
@@ -523,6 +527,8 @@ INSTANTIATE_TEST_SUITE_P(
                           {.outputUnread = true, .pipeSignalIgnored = true}, 1, "Broken pipe"},
         StreamFailureCase{"GameToAPipeNobodyReadsWithSigpipeIgnored", {}, "\nexit\n",
                           {.outputUnread = true, .pipeSignalIgnored = true}, 1, "Broken pipe"},
+        StreamFailureCase{"GameWithTheOutputClosed", {}, "\nexit\n", {.outputClosed = true}, 1,
+                          "Bad file descriptor"},
         StreamFailureCase{"KeysFromADirectory", {}, "", {.inputFile = "/"}, 1, "standard input"}),
     [](const auto& info) { return std::string(info.param.name); });
 
