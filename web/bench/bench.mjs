@@ -1,0 +1,191 @@
+// Measures the page in headless Chromium beside reference pages made with
+// the same terminal emulator, and prints a Markdown table.
+// Usage: node bench.mjs PAGE_HTML GAME_JS
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { launch } from '../test/browser.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const [pagePath, gameJsPath] = process.argv.slice(2);
+const xtermDir = join(here, '..', 'node_modules', '@xterm', 'xterm');
+const xtermJs = readFileSync(join(xtermDir, 'lib', 'xterm.js'), 'utf8').replace(/\n?\/\/# sourceMappingURL=\S+\s*$/, '\n');
+const xtermCss = readFileSync(join(xtermDir, 'css', 'xterm.css'), 'utf8');
+
+const kTitle = 'З А Л О Ж Н И К  Н А  Д Н Е';
+const kKeys = Number(process.env.BENCH_KEYS ?? 1000);
+const kLoads = Number(process.env.BENCH_LOADS ?? 20);
+
+// A page with the same emulator and options as the game's, and `script`.
+function referencePage(name, script) {
+  const html = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>${name}</title><style>${xtermCss}</style></head>
+<body style="background:#000"><div id="terminal"></div><script>${xtermJs}</script><script>
+const term = new Terminal({ rows: 25, cols: 80, fontSize: 16, scrollback: 10000,
+  fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace',
+  theme: { foreground: '#aaaaaa', background: '#000000' } });
+term.open(document.getElementById('terminal'));
+term.focus();
+${script}
+</script></body></html>`;
+  const dir = join(dirname(pagePath), 'bench');
+  mkdirSync(dir, { recursive: true });
+  const path = join(dir, `${name}.html`);
+  writeFileSync(path, html);
+  return pathToFileURL(path).href;
+}
+
+const emptyUrl = referencePage('empty', `term.write(${JSON.stringify(' '.repeat(26) + kTitle)});`);
+const echoUrl = referencePage('echo', `term.onData((data) => term.write(data === '\\x7f' ? '\\b \\b' : data));`);
+const gameUrl = pathToFileURL(pagePath).href;
+
+const median = (values) => quantile(values, 0.5);
+function quantile(values, q) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+}
+const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+const ms = (value) => `${value.toFixed(2)} ms`;
+const ratio = (a, b) => `${(a / b).toFixed(2)}x`;
+
+const rows = [];
+const row = (...cells) => rows.push(`| ${cells.join(' | ')} |`);
+
+// Page weight.
+const page = readFileSync(pagePath);
+const game = readFileSync(gameJsPath);
+const xterm = Buffer.from(xtermJs + xtermCss);
+const gz = (buffer) => gzipSync(buffer, { level: 9 }).length;
+row('Page weight, the one file', `${kib(page.length)} (gzip ${kib(gz(page))})`, '—', '—');
+row('of which the game (wasm in its glue)', `${kib(game.length)} (gzip ${kib(gz(game))})`, '—', '—');
+row('of which the terminal emulator (JS + CSS)', `${kib(xterm.length)} (gzip ${kib(gz(xterm))})`, '—', '—');
+row('of which the page itself', `${kib(page.length - game.length - xterm.length)}`, '—', '—');
+
+const chromium = await launch();
+const { browser } = chromium;
+
+// Navigation start to the title in the DOM's rows.
+async function timeToTitle(url) {
+  const tab = await browser.newPage();
+  await tab.evaluateOnNewDocument((title) => {
+    new MutationObserver((_, observer) => {
+      const shown = document.querySelector('.xterm-rows');
+      if (shown && shown.textContent.includes(title)) {
+        window.titleAt = performance.now();
+        observer.disconnect();
+      }
+    }).observe(document, { childList: true, subtree: true, characterData: true });
+  }, kTitle);
+  await tab.goto(url);
+  await tab.waitForFunction(() => window.titleAt !== undefined);
+  const at = await tab.evaluate(() => window.titleAt);
+  await tab.close();
+  return at;
+}
+const loads = { game: [], empty: [] };
+for (let i = 0; i < kLoads; ++i) {
+  loads.game.push(await timeToTitle(gameUrl));
+  loads.empty.push(await timeToTitle(emptyUrl));
+}
+row(`Navigation to the title, median of ${kLoads}`, ms(median(loads.game)), `${ms(median(loads.empty))} (the emulator alone writing it)`, ratio(median(loads.game), median(loads.empty)));
+
+// Key event to the row changing in the DOM, one key at a time: a letter,
+// then Backspace, so every key changes the row.
+async function echoLatencies(url, ready) {
+  const tab = await browser.newPage();
+  await tab.goto(url);
+  await ready(tab);
+  await tab.evaluate(() => {
+    window.latencies = [];
+    let keyAt = null;
+    document.addEventListener('keydown', () => { keyAt = performance.now(); }, true);
+    new MutationObserver(() => {
+      if (keyAt === null) return;
+      window.latencies.push(performance.now() - keyAt);
+      keyAt = null;
+    }).observe(document.querySelector('.xterm-rows'), { childList: true, subtree: true, characterData: true });
+  });
+  for (let i = 0; i < kKeys; ++i) {
+    await tab.keyboard.press(i % 2 === 0 ? 'KeyA' : 'Backspace');
+    await tab.waitForFunction((n) => window.latencies.length > n, { polling: 'mutation' }, i);
+  }
+  const latencies = await tab.evaluate(() => window.latencies);
+  await tab.close();
+  return latencies;
+}
+const atGamePrompt = async (tab) => {
+  await tab.waitForFunction(() => window.hostage?.term.buffer.active.cursorY > 0);
+  await tab.keyboard.press('Enter');
+  await tab.waitForFunction(() => window.hostage.term.buffer.active.cursorX === 2 && window.hostage.term.buffer.active.cursorY === 15);
+};
+const echoed = { game: await echoLatencies(gameUrl, atGamePrompt), floor: await echoLatencies(echoUrl, async () => {}) };
+for (const [name, q] of [['median', 0.5], ['99th percentile', 0.99]]) {
+  const a = quantile(echoed.game, q);
+  const b = quantile(echoed.floor, q);
+  row(`Key to echo in the DOM, ${name} of ${kKeys}`, ms(a), `${ms(b)} (the page's script echoing)`, `${ratio(a, b)} (target ≤ 1.50x)`);
+}
+
+// Memory after many commands, typed through the page's terminal.
+{
+  const tab = await browser.newPage();
+  await tab.goto(gameUrl);
+  await atGamePrompt(tab);
+  const cdp = await tab.createCDPSession();
+  await tab.evaluate(() => {
+    const side = window.hostage.page;
+    const await_ = side.keysOrTimeout;
+    // Set when the game waits with nothing left to take.
+    window.gameIdle = false;
+    window.bytesOut = 0;
+    const write = side.write;
+    side.write = (bytes) => {
+      window.bytesOut += bytes.length;
+      write(bytes);
+    };
+    side.keysOrTimeout = (timeoutMs) => {
+      if (timeoutMs < 0) window.gameIdle = true;
+      return await_(timeoutMs);
+    };
+  });
+  const typeCommands = async (count) => {
+    for (let done = 0; done < count;) {
+      const batch = Math.min(1000, count - done);
+      await tab.evaluate((n) => {
+        window.gameIdle = false;
+        window.hostage.term.input('look\r'.repeat(n));
+      }, batch);
+      await tab.waitForFunction(() => window.gameIdle, { polling: 10, timeout: 0 });
+      await tab.evaluate(() => new Promise((resolve) => window.hostage.term.write('', resolve)));
+      done += batch;
+    }
+  };
+  const heaps = async () => {
+    await cdp.send('HeapProfiler.collectGarbage');
+    const { usedSize } = await cdp.send('Runtime.getHeapUsage');
+    const wasm = await tab.evaluate(() => ({ memory: window.hostage.game.HEAPU8.length, top: window.hostage.game._sbrk(0) }));
+    return { js: usedSize, ...wasm };
+  };
+  const marks = [1000, 10000, 100000];
+  let typed = 0;
+  const seen = {};
+  const started = Date.now();
+  for (const mark of marks) {
+    await typeCommands(mark - typed);
+    typed = mark;
+    seen[mark] = await heaps();
+  }
+  const seconds = (Date.now() - started) / 1000;
+  // Every look answered: the room's description each time, and still playing.
+  const { bytesOut, playing } = await tab.evaluate(() => ({ bytesOut: window.bytesOut, playing: document.body.dataset.state === 'playing' }));
+  if (!playing || bytesOut < typed * 200) throw new Error(`the game answered ${bytesOut} bytes to ${typed} looks`);
+  const last = seen[marks.at(-1)];
+  const first = seen[marks[0]];
+  row('Wasm memory after 1,000 / 10,000 / 100,000 × look', marks.map((m) => kib(seen[m].memory)).join(' / '), `heap top ${marks.map((m) => kib(seen[m].top)).join(' / ')}`, ratio(last.top, first.top));
+  row('JS heap after 1,000 / 10,000 / 100,000 × look', marks.map((m) => kib(seen[m].js)).join(' / '), `(10,000 rows of scrollback; the run: ${seconds.toFixed(0)} s, ${(bytesOut / 1e6).toFixed(1)} MB out)`, ratio(last.js, seen[marks[1]].js) + ' (100,000 against 10,000)');
+  await tab.close();
+}
+
+await chromium.close();
+console.log('| Figure | hostage | Reference | Ratio |');
+console.log('|---|---|---|---|');
+for (const line of rows) console.log(line);
