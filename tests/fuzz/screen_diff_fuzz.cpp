@@ -220,9 +220,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0:
       case 1:
       case 2: {
-        // Any bytes: carriage returns, moves left and control bytes among them.
+        // Any bytes, carriage returns and control bytes among them, but for
+        // a move left: only the line editor moves back, into a row the plain
+        // view holds back while a line is edited.
         const std::size_t length = std::min<std::size_t>(next() % 200 + 1, size - std::min(at, size));
-        screen.writeText(std::string_view(reinterpret_cast<const char*>(data + at), length));
+        std::string text(reinterpret_cast<const char*>(data + at), length);
+        std::erase(text, static_cast<char>(TextScreen::kCursorLeft));
+        screen.writeText(text);
         at += length;
         break;
       }
