@@ -120,7 +120,7 @@ TEST(Console, OnATerminalThatEchoesEveryReplyStartsOnANewLine) {
 
 // Keys from a pipe come a line at a time: the wait for a key takes its whole
 // line, and a last line without its line end is entered as it stands; then
-// the end of input ends the run cleanly.
+// the end of input ends the run cleanly, the open prompt's row ended.
 struct LineInputCase {
   const char* name;
   std::string keys;
@@ -133,16 +133,16 @@ struct LineInputCase {
 
 TEST(Console, KeysByLineAreTakenLineByLineUpToTheEndOfInput) {
   const LineInputCase cases[] = {
-      {"nothing", "", false, {}, "? "},
-      {"a line", "look\n", false, {"look"}, "? look\n? "},
-      {"a last line without its end", "loo", false, {"loo"}, "? loo\n? "},
-      {"an Esc last", "lo\x1b", false, {""}, "? \n? "},
-      {"a control key alone last", "\x03", false, {""}, "? \n? "},
-      {"the wait takes its whole line", "north\nlook\n", true, {"look"}, "? look\n? "},
-      {"the same with CR LF", "north\r\nlook\r\n", true, {"look"}, "? look\n? "},
-      {"the wait on an empty line", "\nlook", true, {"look"}, "? look\n? "},
-      {"the wait's line without its end", "north", true, {}, "? "},
-      {"the wait's line of sequences", "\x1b[A\x1bOP\nlook\n", true, {"look"}, "? look\n? "},
+      {"nothing", "", false, {}, "? \n"},
+      {"a line", "look\n", false, {"look"}, "? look\n? \n"},
+      {"a last line without its end", "loo", false, {"loo"}, "? loo\n? \n"},
+      {"an Esc last", "lo\x1b", false, {""}, "? \n? \n"},
+      {"a control key alone last", "\x03", false, {""}, "? \n? \n"},
+      {"the wait takes its whole line", "north\nlook\n", true, {"look"}, "? look\n? \n"},
+      {"the same with CR LF", "north\r\nlook\r\n", true, {"look"}, "? look\n? \n"},
+      {"the wait on an empty line", "\nlook", true, {"look"}, "? look\n? \n"},
+      {"the wait's line without its end", "north", true, {}, "? \n"},
+      {"the wait's line of sequences", "\x1b[A\x1bOP\nlook\n", true, {"look"}, "? look\n? \n"},
   };
   for (const LineInputCase& c : cases) {
     // Whole, byte by byte, and cut in two at every place.

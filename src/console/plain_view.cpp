@@ -81,7 +81,13 @@ void PlainView::beforeWait() {
 }
 
 void PlainView::handBack(bool showRest) {
-  if (!showRest) return;
+  if (!showRest) {
+    // A row left open, a prompt say, is ended: whatever writes next, the
+    // shell or the game after a stop, starts on a line of its own.
+    if (writtenColumns_ > 0) out_ += '\n';
+    writtenColumns_ = 0;
+    return;
+  }
   writeRowsThrough(screen_.cursorRow() - 1);
   const int before = static_cast<int>(out_.size());
   appendCells(pendingRow_, writtenColumns_);

@@ -20,8 +20,8 @@ class ScreenView : public ScreenObserver {
   // The run is over, or stops for a while. With `showRest` (the game's own
   // end) the cursor goes to the print position, and whatever the screen
   // shows that has not gone out yet goes out; without it (the input ended,
-  // a signal came) a full screen leaves the cursor at the start of a row of
-  // its own, where the shell can write next.
+  // a signal came) the cursor is left at the start of a row of its own,
+  // where the shell can write next: a plain transcript ends its open row.
   virtual void handBack(bool showRest) = 0;
   // The terminal now has this size: it is drawn again before the next wait.
   virtual void resize(int rows, int columns) = 0;

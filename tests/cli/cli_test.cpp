@@ -301,8 +301,10 @@ TEST(PlainMode, KeysTypedOnATerminalGiveTheTranscriptOfPipedKeys) {
 struct EndOfInputCase {
   const char* name;
   std::string keys;
-  // The output is the walkthrough's up to and including the first of these.
+  // The output is the walkthrough's up to and including the first of these,
   std::string_view lastShown;
+  // then this, which ends a row the game left open.
+  std::string_view added = "";
 };
 
 std::string walkthroughWithoutLastKey() {
@@ -321,7 +323,7 @@ TEST_P(EndOfInputTest, EndsTheRunWhereItStands) {
   ASSERT_NE(at, std::string::npos);
   const Result result = play(GetParam().keys);
   EXPECT_TRUE(exitedWith(result, 0));
-  EXPECT_EQ(result.out, full.substr(0, at + GetParam().lastShown.size()));
+  EXPECT_EQ(result.out, full.substr(0, at + GetParam().lastShown.size()) + std::string(GetParam().added));
   EXPECT_EQ(result.err, "");
 }
 
@@ -330,7 +332,9 @@ INSTANTIATE_TEST_SUITE_P(Waits, EndOfInputTest,
                              // The introduction and its blank line, then the wait for a key.
                              EndOfInputCase{"BeforeTheFirstKey", "", "выжить.\n\n"},
                              // The lock gives way, then the wait for the key before the ending.
-                             EndOfInputCase{"InTheWaitAfterTheLock", walkthroughWithoutLastKey(), "поддался.\n"}),
+                             EndOfInputCase{"InTheWaitAfterTheLock", walkthroughWithoutLastKey(), "поддался.\n"},
+                             // At the first prompt: whoever reads next starts on a line of its own.
+                             EndOfInputCase{"AtAPrompt", "\n", "\n? ", "\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Keys come a line at a time: the wait for a key takes a whole line, and a
