@@ -64,24 +64,31 @@ test('the command line takes each key as a terminal\'s', async (t) => {
   await waitFor(page, 'the first prompt', atPrompt(kFirstPromptRow));
   for (const c of lineCases) {
     await t.test(c.name, async () => {
-      for (const part of [c, c.then].filter(Boolean)) {
-        for (const step of part.steps) await step(page);
-        const s = await waitFor(page, JSON.stringify(part.shown), (u) => lineRows(u).join('\n') === part.shown.join('\n'));
-        // The blank after a bare '?' is dropped when its row is read.
-        const column = Math.max(part.shown.at(-1).length, 2);
-        assert.deepEqual(s.cursor, { row: kFirstPromptRow + part.shown.length - 1, column }, 'the cursor after the echo');
-      }
-      // Back to an empty line for the next case (a key at once after an Esc
-      // would be taken with it as one sequence).
-      if (lineRows(await terminalState(page)).join('\n') !== '?') {
-        await page.keyboard.press('Escape');
-        await waitFor(page, 'an empty line', (u) => lineRows(u).join('\n') === '?');
+      try {
+        await playCase(c);
+      } finally {
+        // Back to an empty line for the next case (a key at once after an
+        // Esc would be taken with it as one sequence).
+        if (lineRows(await terminalState(page)).join('\n') !== '?') {
+          await page.keyboard.press('Escape');
+          await waitFor(page, 'an empty line', (u) => lineRows(u).join('\n') === '?');
+        }
       }
     });
   }
   assert.equal((await terminalState(page)).state, 'playing', 'no key ended the game');
   assert.deepEqual(problems, []);
   await page.close();
+
+  async function playCase(c) {
+    for (const part of [c, c.then].filter(Boolean)) {
+      for (const step of part.steps) await step(page);
+      const s = await waitFor(page, JSON.stringify(part.shown), (u) => lineRows(u).join('\n') === part.shown.join('\n'));
+      // The blank after a bare '?' is dropped when its row is read.
+      const column = Math.max(part.shown.at(-1).length, 2);
+      assert.deepEqual(s.cursor, { row: kFirstPromptRow + part.shown.length - 1, column }, 'the cursor after the echo');
+    }
+  }
 });
 
 test('a lone Esc erases only after the wait for the rest of a sequence', async () => {
