@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/terminal_sequences.hpp"
 #include "support/scenario.hpp"
 #include "support/write_all.hpp"
 #include "pty_process.hpp"
@@ -29,8 +30,8 @@ namespace {
 
 constexpr std::string_view kTitle = "З А Л О Ж Н И К";
 constexpr std::string_view kGameOver = "И Г Р А";
-constexpr std::string_view kShowCursor = "\x1b[?25h";
-constexpr std::string_view kHideCursor = "\x1b[?25l";
+using hostage::sequences::kHideCursor;
+using hostage::sequences::kShowCursor;
 constexpr std::string_view kReady = "ready";
 constexpr std::string_view kReadEverything = "read everything";
 
