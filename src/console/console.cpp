@@ -240,8 +240,7 @@ void Console::handle(const InputEvent& event, std::span<const char> bytes) {
     case InputEvent::Kind::Suspend:
       applyOwedResize();
       flush();
-      view_->handBack(false);
-      writeOut();
+      handBackScreen(false);
       terminal_.suspend();
       view_->redraw();
       return;
@@ -251,8 +250,7 @@ void Console::handle(const InputEvent& event, std::span<const char> bytes) {
     case InputEvent::Kind::Terminate:
       applyOwedResize();
       flush();
-      view_->handBack(false);
-      writeOut();
+      handBackScreen(false);
       terminal_.close();
       terminal_.terminateBy(event.signal);
   }
@@ -282,10 +280,14 @@ void Console::reportFailure(std::uint16_t error, std::uint32_t place) {
   finish(1, true);
 }
 
-void Console::finish(int status, bool showRest) {
+void Console::handBackScreen(bool showRest) {
   applyOwedResize();
   view_->handBack(showRest);
   writeOut();
+}
+
+void Console::finish(int status, bool showRest) {
+  handBackScreen(showRest);
   terminal_.close();
   throw ProgramEnd{status};
 }

@@ -95,6 +95,9 @@ class Console {
   // waitKey for a key of a line: notes whether the line is still open.
   KeyPress takeLineKey();
   void setCursorVisible(bool visible);
+  // The screen at its last size, the cursor where the shell may write next
+  // (see ScreenView::handBack), written out.
+  void handBackScreen(bool showRest);
   // Hands the screen and the keyboard back and ends the run.
   [[noreturn]] void finish(int status, bool showRest);
   void handle(const InputEvent& event, std::span<const char> bytes);
