@@ -120,16 +120,5 @@ int main(int argc, char** argv) {
 
   hostage::PosixTerminal terminal;
   hostage::Console console(terminal);
-  int status = 0;
-  try {
-    console.initConsole();
-    hostage::runGame(console);
-  } catch (const hostage::ProgramEnd& end) {
-    status = end.status;
-  }
-  if (!terminal.failure().empty()) {
-    std::cerr << "hostage: " << terminal.failure() << '\n';
-    return 1;
-  }
-  return status;
+  return terminal.exitStatus(hostage::runGame(console));
 }

@@ -91,12 +91,7 @@ void* playLongRun(void* argument) {
   auto& run = *static_cast<LongRun*>(argument);
   RepeatingTerminal terminal("look", run.commands);
   Console console(terminal);
-  console.initConsole();
-  try {
-    runGame(console);
-  } catch (const ProgramEnd& end) {
-    run.status = end.status;
-  }
+  run.status = runGame(console);
   run.rows = terminal.rowsWritten();
   run.tail = terminal.tail();
   return nullptr;

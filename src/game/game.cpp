@@ -108,7 +108,10 @@ void pauseForKey(Session& session, std::uint32_t place) {
 
 }  // namespace game
 
-void runGame(Console& console) {
+namespace {
+
+// The run ends inside console.endProgram(), which throws ProgramEnd.
+[[noreturn]] void play(Console& console) {
   game::Session session{console, {}, {}};
   console.clearScreen();
   console.printLine(texts::kTitle);
@@ -121,6 +124,17 @@ void runGame(Console& console) {
 
   game::Next next{game::Step::EnterRoom, RoomCode::Entrance};
   for (;;) next = game::take(session, next);
+}
+
+}  // namespace
+
+int runGame(Console& console) {
+  try {
+    console.initConsole();
+    play(console);
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
 }
 
 }  // namespace hostage

@@ -10,9 +10,10 @@
 
 namespace hostage {
 
-// Plays one game from the title to the closing screen. The run ends inside
-// console.endProgram(), which throws ProgramEnd, so this never returns.
-[[noreturn]] void runGame(Console& console);
+// Opens the console on its terminal and plays one game, from the title to
+// the closing screen; returns the run's exit status. Every edge plays a game
+// through this one call.
+int runGame(Console& console);
 
 namespace game {
 

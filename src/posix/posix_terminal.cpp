@@ -317,6 +317,12 @@ void PosixTerminal::waitUntilWritable() {
   if (poll(fds, wakeRead >= 0 ? 2 : 1, -1) > 0 && (fds[1].revents & POLLIN) != 0) drainWake();
 }
 
+int PosixTerminal::exitStatus(int status) const {
+  if (failure_.empty()) return status;
+  std::cerr << "hostage: " << failure_ << '\n';
+  return 1;
+}
+
 void PosixTerminal::noteFailure(const char* what, int error) {
   // A hung-up terminal is gone rather than failing, as is a closed pipe
   // whose SIGPIPE is about to end the run.

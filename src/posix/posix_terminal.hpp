@@ -31,9 +31,11 @@ class PosixTerminal final : public Terminal {
   void suspend() override;
   [[noreturn]] void terminateBy(int signal) override;
 
-  // Why the output could not be written or the input read ("" if it could):
-  // the run then ends with status 1 and says so on standard error.
+  // Why the output could not be written or the input read ("" if it could).
   const std::string& failure() const { return failure_; }
+  // The exit status of a run that ended with `status`: 1 after a failure,
+  // which this says in one line on standard error.
+  int exitStatus(int status) const;
 
  private:
   void applyModes();

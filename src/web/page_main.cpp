@@ -9,10 +9,5 @@
 extern "C" EMSCRIPTEN_KEEPALIVE int hostage_play() {
   hostage::WebTerminal terminal;
   hostage::Console console(terminal);
-  try {
-    console.initConsole();
-    hostage::runGame(console);
-  } catch (const hostage::ProgramEnd& end) {
-    return end.status;
-  }
+  return hostage::runGame(console);
 }

@@ -21,10 +21,5 @@ int main() {
   hostage::testing::FailingStore strings(failingStore());
   hostage::PosixTerminal terminal;
   hostage::Console console(terminal, strings);
-  try {
-    console.initConsole();
-    hostage::runGame(console);
-  } catch (const hostage::ProgramEnd& end) {
-    return end.status;
-  }
+  return terminal.exitStatus(hostage::runGame(console));
 }

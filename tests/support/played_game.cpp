@@ -8,13 +8,8 @@ namespace hostage::testing {
 PlayedGame playGame(const std::string& keys, StringStore& strings) {
   ScriptedTerminal terminal(keys);
   Console console(terminal, strings);
-  console.initConsole();
   PlayedGame run;
-  try {
-    runGame(console);
-  } catch (const ProgramEnd& end) {
-    run.status = end.status;
-  }
+  run.status = runGame(console);
   run.rows = terminal.lines();
   return run;
 }
