@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.hpp"
 #include "game/game.hpp"
+#include "posix/arguments.hpp"
 #include "posix/posix_terminal.hpp"
 
 namespace {
@@ -35,47 +35,6 @@ constexpr std::string_view kVersion =
     "hostage " HOSTAGE_VERSION "\n"
     "Copyright (c) 2026 the hostage authors\n"
     "Released under the MIT License.\n";
-
-enum class Request { Play, Help, Version, Refuse };
-
-struct Arguments {
-  Request request = Request::Play;
-  // The first argument not understood, for a refusal.
-  std::string_view wrong;
-};
-
-// --help or --version (or -h, -V, also in a bundle like -hV) anywhere wins
-// over everything else, the first of them over the other; "--" ends the
-// options. The game takes no other argument.
-Arguments parseArguments(int argc, char** argv) {
-  std::optional<Request> asked;
-  std::optional<std::string_view> wrong;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    bool understood = false;
-    if (!optionsEnded && argument == "--") {
-      optionsEnded = true;
-      understood = true;
-    } else if (!optionsEnded && (argument == "--help" || argument == "--version")) {
-      if (!asked) asked = argument == "--help" ? Request::Help : Request::Version;
-      understood = true;
-    } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-' && argument[1] != '-') {
-      understood = true;
-      for (const char option : argument.substr(1)) {
-        if (option != 'h' && option != 'V') {
-          understood = false;
-        } else if (!asked) {
-          asked = option == 'h' ? Request::Help : Request::Version;
-        }
-      }
-    }
-    if (!understood && !wrong) wrong = argument;
-  }
-  if (asked) return {*asked, {}};
-  if (wrong) return {Request::Refuse, *wrong};
-  return {};
-}
 
 // The argument as the player typed it, but with nothing that could act on
 // the terminal: control bytes show as '?'.
@@ -105,16 +64,16 @@ int writeStandardOutput(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Arguments arguments = parseArguments(argc, argv);
+  const hostage::Arguments arguments = hostage::parseArguments(argc, argv);
   switch (arguments.request) {
-    case Request::Help:
+    case hostage::Request::Help:
       return writeStandardOutput(kUsage);
-    case Request::Version:
+    case hostage::Request::Version:
       return writeStandardOutput(kVersion);
-    case Request::Refuse:
+    case hostage::Request::Refuse:
       std::cerr << "hostage: unexpected argument '" << printable(arguments.wrong) << "' (try --help)\n";
       return 2;
-    case Request::Play:
+    case hostage::Request::Play:
       break;
   }
 

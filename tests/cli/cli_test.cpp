@@ -431,6 +431,8 @@ struct ArgumentCase {
 
 void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
 
+// How each command line is read is tested in tests/arguments_test.cpp; here
+// the program answers a few of them.
 class ArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(ArgumentTest, AnswersAndExits) {
@@ -468,23 +470,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"ShortHelp", {"-h"}, Answer::Usage},
                       ArgumentCase{"Version", {"--version"}, Answer::Version},
                       ArgumentCase{"ShortVersion", {"-V"}, Answer::Version},
-                      // The first of the two wins, in a bundle too.
-                      ArgumentCase{"VersionThenHelp", {"--version", "--help"}, Answer::Version},
-                      ArgumentCase{"HelpThenVersion", {"--help", "-V"}, Answer::Usage},
-                      ArgumentCase{"BundledVersionThenHelp", {"-Vh"}, Answer::Version},
-                      // Either wins over anything else.
-                      ArgumentCase{"HelpAfterAWord", {"extra", "--help"}, Answer::Usage},
-                      ArgumentCase{"HelpBeforeAWord", {"--help", "extra"}, Answer::Usage},
-                      ArgumentCase{"VersionAfterAnUnknownOption", {"--helpp", "-V"}, Answer::Version},
-                      ArgumentCase{"HelpInABundleWithAnUnknownOption", {"-xh"}, Answer::Usage},
                       ArgumentCase{"EndOfOptionsAlone", {"--"}, Answer::Game},
-                      ArgumentCase{"HelpAfterTheEndOfOptions", {"--", "--help"}, Answer::Refusal, {"'--help'"}},
-                      ArgumentCase{"WordAfterTheEndOfOptions", {"--", "extra"}, Answer::Refusal, {"'extra'"}},
-                      ArgumentCase{"ShortOption", {"-x"}, Answer::Refusal, {"'-x'"}},
-                      ArgumentCase{"Dash", {"-"}, Answer::Refusal, {"'-'"}},
                       ArgumentCase{"MisspeltOption", {"--helpp"}, Answer::Refusal, {"'--helpp'"}},
-                      ArgumentCase{"Word", {"extra"}, Answer::Refusal, {"'extra'"}},
-                      ArgumentCase{"TwoArguments", {"extra", "more"}, Answer::Refusal, {"'extra'"}},
                       ArgumentCase{"EscapeInside", {"\x1b[31mred"}, Answer::Refusal, {"[31mred"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,64 @@
+#include "posix/arguments.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace hostage {
+namespace {
+
+struct ArgumentCase {
+  const char* name;
+  std::vector<const char*> args;
+  Request request;
+  // The argument a refusal names.
+  std::string_view wrong = {};
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class ParseArgumentsTest : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ParseArgumentsTest, ReadsTheCommandLine) {
+  const ArgumentCase& c = GetParam();
+  std::vector<const char*> argv{"hostage"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  const Arguments arguments = parseArguments(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(arguments.request, c.request);
+  EXPECT_EQ(arguments.wrong, c.wrong);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ParseArgumentsTest,
+    ::testing::Values(ArgumentCase{"None", {}, Request::Play},
+                      ArgumentCase{"Help", {"--help"}, Request::Help},
+                      ArgumentCase{"ShortHelp", {"-h"}, Request::Help},
+                      ArgumentCase{"Version", {"--version"}, Request::Version},
+                      ArgumentCase{"ShortVersion", {"-V"}, Request::Version},
+                      // The first of the two wins, in a bundle too.
+                      ArgumentCase{"VersionThenHelp", {"--version", "--help"}, Request::Version},
+                      ArgumentCase{"HelpThenVersion", {"--help", "-V"}, Request::Help},
+                      ArgumentCase{"BundledVersionThenHelp", {"-Vh"}, Request::Version},
+                      ArgumentCase{"BundledHelpThenVersion", {"-hV"}, Request::Help},
+                      // Either wins over anything else.
+                      ArgumentCase{"HelpAfterAWord", {"extra", "--help"}, Request::Help},
+                      ArgumentCase{"HelpBeforeAWord", {"--help", "extra"}, Request::Help},
+                      ArgumentCase{"VersionAfterAnUnknownOption", {"--helpp", "-V"}, Request::Version},
+                      ArgumentCase{"HelpInABundleWithAnUnknownOption", {"-xh"}, Request::Help},
+                      // Only the first "--" ends the options; what follows is a word.
+                      ArgumentCase{"EndOfOptionsAlone", {"--"}, Request::Play},
+                      ArgumentCase{"EndOfOptionsTwice", {"--", "--"}, Request::Refuse, "--"},
+                      ArgumentCase{"HelpAfterTheEndOfOptions", {"--", "--help"}, Request::Refuse, "--help"},
+                      ArgumentCase{"ShortHelpAfterTheEndOfOptions", {"--", "-h"}, Request::Refuse, "-h"},
+                      ArgumentCase{"WordAfterTheEndOfOptions", {"--", "extra"}, Request::Refuse, "extra"},
+                      ArgumentCase{"ShortOption", {"-x"}, Request::Refuse, "-x"},
+                      ArgumentCase{"Dash", {"-"}, Request::Refuse, "-"},
+                      ArgumentCase{"MisspeltOption", {"--helpp"}, Request::Refuse, "--helpp"},
+                      ArgumentCase{"Word", {"extra"}, Request::Refuse, "extra"},
+                      ArgumentCase{"TwoArguments", {"extra", "more"}, Request::Refuse, "extra"},
+                      ArgumentCase{"EmptyArgument", {""}, Request::Refuse, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hostage
