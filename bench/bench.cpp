@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/terminal.hpp"
 #include "console/terminal_sequences.hpp"
 #include "support/scenario.hpp"
 #include "support/write_all.hpp"
@@ -46,7 +47,7 @@ constexpr int kLongStream = 1'000'000;
 constexpr int kStartUps = 30;
 
 // The game's own wait for the rest of an escape sequence.
-constexpr double kSequenceWaitMs = 15.0;
+constexpr double kSequenceWaitMs = std::chrono::duration<double, std::milli>(hostage::kSequenceWait).count();
 
 // Commands that keep the player in the first room after each round, with
 // every kind of answer: a room, a fixture, help, the inventory, silence.
@@ -482,7 +483,7 @@ void addEscapeRows(std::vector<Row>& rows, const Interactive& live) {
   const double reference = kSequenceWaitMs + median(live.echoFloorUs) / 1000.0;
   const double middle = median(live.escMs);
   const double worst = *std::max_element(live.escMs.begin(), live.escMs.end());
-  const std::string referenceText = format("%.2f ms (15 ms wait + floor echo)", reference);
+  const std::string referenceText = format("%.2f ms (%.0f ms wait + floor echo)", reference, kSequenceWaitMs);
   rows.push_back({format("Lone Esc to erase, median of %d", kEscSamples), format("%.2f ms", middle), referenceText,
                   ratioText(middle / reference), "≤ 25 ms", middle <= 25});
   rows.push_back({format("Lone Esc to erase, worst of %d", kEscSamples), format("%.2f ms", worst), referenceText,

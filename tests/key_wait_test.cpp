@@ -80,7 +80,7 @@ std::vector<KeyPress> keysOf(Console& console) {
 constexpr KeyPress ch(std::uint8_t c) { return {c, 0}; }
 constexpr KeyPress noChar(std::uint8_t scanCode) { return {0, scanCode}; }
 constexpr KeyPress kEsc{keys::kEsc, 0};
-constexpr KeyPress kCtrlLeft = noChar(115);
+constexpr KeyPress kCtrlLeft = noChar(keys::kCtrlLeft);
 
 struct TimedCase {
   const char* name;

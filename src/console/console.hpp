@@ -110,7 +110,7 @@ class Console {
   std::optional<KeyPress> hold_;
   Glyphs glyphs_ = Glyphs::utf8();
   KeyDecoder decoder_;
-  Milliseconds sequenceWait_{15};
+  Milliseconds sequenceWait_{};  // the terminal's, from initConsole
   std::optional<Clock::time_point> sequenceDeadline_;
   // The window's last size, drawn once changes stop coming for a moment.
   struct Size {

@@ -1,5 +1,5 @@
 // The glyphs of UTF-8, which every build has. The single-byte character sets
-// come from the system's converters, in glyphs_iconv.cpp.
+// come from the system's converters, in posix/glyphs_iconv.cpp.
 #include "console/glyphs.hpp"
 
 #include "console/cp866.hpp"

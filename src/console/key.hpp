@@ -42,6 +42,48 @@ inline constexpr std::uint8_t kPageDown = 81;
 inline constexpr std::uint8_t kInsert = 82;
 inline constexpr std::uint8_t kDelete = 83;
 
+// The same keys held with Ctrl or with Alt, which the PC gives codes of their
+// own; Shift leaves the cursor keys as they are.
+inline constexpr std::uint8_t kShiftF11 = 135;
+inline constexpr std::uint8_t kShiftF12 = 136;
+inline constexpr std::uint8_t kCtrlF11 = 137;
+inline constexpr std::uint8_t kCtrlF12 = 138;
+inline constexpr std::uint8_t kAltF11 = 139;
+inline constexpr std::uint8_t kAltF12 = 140;
+inline constexpr std::uint8_t kCtrlUp = 141;
+inline constexpr std::uint8_t kCtrlDown = 145;
+inline constexpr std::uint8_t kCtrlRight = 116;
+inline constexpr std::uint8_t kCtrlLeft = 115;
+inline constexpr std::uint8_t kCtrlHome = 119;
+inline constexpr std::uint8_t kCtrlEnd = 117;
+inline constexpr std::uint8_t kCtrlPageUp = 132;
+inline constexpr std::uint8_t kCtrlPageDown = 118;
+inline constexpr std::uint8_t kCtrlInsert = 146;
+inline constexpr std::uint8_t kCtrlDelete = 147;
+inline constexpr std::uint8_t kCtrlTab = 148;
+inline constexpr std::uint8_t kAltUp = 152;
+inline constexpr std::uint8_t kAltDown = 160;
+inline constexpr std::uint8_t kAltRight = 157;
+inline constexpr std::uint8_t kAltLeft = 155;
+inline constexpr std::uint8_t kAltHome = 151;
+inline constexpr std::uint8_t kAltEnd = 159;
+inline constexpr std::uint8_t kAltPageUp = 153;
+inline constexpr std::uint8_t kAltPageDown = 161;
+inline constexpr std::uint8_t kAltInsert = 162;
+inline constexpr std::uint8_t kAltDelete = 163;
+inline constexpr std::uint8_t kAltTab = 165;
+inline constexpr std::uint8_t kAltBackspace = 14;
+// Ctrl-Space: the PC gives it as Ctrl-2.
+inline constexpr std::uint8_t kCtrl2 = 3;
+
+// Alt with a character key: the code of the first key of each row of the
+// keyboard, the others running on from it (the digit row has its own).
+inline constexpr std::uint8_t kAlt1 = 120;
+inline constexpr std::uint8_t kAltQ = 16;
+inline constexpr std::uint8_t kAltA = 30;
+inline constexpr std::uint8_t kAltBackslash = 43;
+inline constexpr std::uint8_t kAltSpace = 57;
+
 inline constexpr KeyPress kEnterKey{kEnter, kEnterScan};
 }  // namespace keys
 

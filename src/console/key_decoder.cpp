@@ -46,11 +46,11 @@ struct KeyRow {
 };
 
 constexpr KeyRow kKeyRows[] = {
-    {"1234567890-=", "!@#$%^&*()_+", 120},
-    {"qwertyuiop[]", "QWERTYUIOP{}", 16},
-    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30},
-    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 43},
-    {" ", " ", 57},
+    {"1234567890-=", "!@#$%^&*()_+", keys::kAlt1},
+    {"qwertyuiop[]", "QWERTYUIOP{}", keys::kAltQ},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", keys::kAltA},
+    {"\\zxcvbnm,./", "|ZXCVBNM<>?", keys::kAltBackslash},
+    {" ", " ", keys::kAltSpace},
 };
 
 consteval std::array<std::uint8_t, 128> makeAltCodes() {
@@ -65,8 +65,8 @@ consteval std::array<std::uint8_t, 128> makeAltCodes() {
   // A control byte is Ctrl with the key of byte + 0x40 (1 is Ctrl-A, 0 is
   // Ctrl-@), except for the keys that have a control byte of their own.
   for (std::size_t c = 0; c < 0x20; ++c) codes[c] = codes[c + 0x40];
-  codes[0x08] = 14;   // Backspace
-  codes[0x09] = 165;  // Tab
+  codes[0x08] = keys::kAltBackspace;
+  codes[0x09] = keys::kAltTab;
   codes[0x0A] = keys::kEnterScan;  // a line feed is Enter too
   codes[0x0D] = keys::kEnterScan;
   return codes;
@@ -119,18 +119,18 @@ constexpr KeyCodes functionKey(std::uint8_t n) {
           static_cast<std::uint8_t>(keys::kCtrlF1 + n), static_cast<std::uint8_t>(keys::kAltF1 + n)};
 }
 
-constexpr KeyCodes kUpKey{keys::kUp, keys::kUp, 141, 152};
-constexpr KeyCodes kDownKey{keys::kDown, keys::kDown, 145, 160};
-constexpr KeyCodes kRightKey{keys::kRight, keys::kRight, 116, 157};
-constexpr KeyCodes kLeftKey{keys::kLeft, keys::kLeft, 115, 155};
-constexpr KeyCodes kHomeKey{keys::kHome, keys::kHome, 119, 151};
-constexpr KeyCodes kEndKey{keys::kEnd, keys::kEnd, 117, 159};
-constexpr KeyCodes kPageUpKey{keys::kPageUp, keys::kPageUp, 132, 153};
-constexpr KeyCodes kPageDownKey{keys::kPageDown, keys::kPageDown, 118, 161};
-constexpr KeyCodes kInsertKey{keys::kInsert, keys::kInsert, 146, 162};
-constexpr KeyCodes kDeleteKey{keys::kDelete, keys::kDelete, 147, 163};
+constexpr KeyCodes kUpKey{keys::kUp, keys::kUp, keys::kCtrlUp, keys::kAltUp};
+constexpr KeyCodes kDownKey{keys::kDown, keys::kDown, keys::kCtrlDown, keys::kAltDown};
+constexpr KeyCodes kRightKey{keys::kRight, keys::kRight, keys::kCtrlRight, keys::kAltRight};
+constexpr KeyCodes kLeftKey{keys::kLeft, keys::kLeft, keys::kCtrlLeft, keys::kAltLeft};
+constexpr KeyCodes kHomeKey{keys::kHome, keys::kHome, keys::kCtrlHome, keys::kAltHome};
+constexpr KeyCodes kEndKey{keys::kEnd, keys::kEnd, keys::kCtrlEnd, keys::kAltEnd};
+constexpr KeyCodes kPageUpKey{keys::kPageUp, keys::kPageUp, keys::kCtrlPageUp, keys::kAltPageUp};
+constexpr KeyCodes kPageDownKey{keys::kPageDown, keys::kPageDown, keys::kCtrlPageDown, keys::kAltPageDown};
+constexpr KeyCodes kInsertKey{keys::kInsert, keys::kInsert, keys::kCtrlInsert, keys::kAltInsert};
+constexpr KeyCodes kDeleteKey{keys::kDelete, keys::kDelete, keys::kCtrlDelete, keys::kAltDelete};
 // The sequence of Shift-Tab has the Shift in it.
-constexpr KeyCodes kBackTabKey{keys::kShiftTab, keys::kShiftTab, 148, 165};
+constexpr KeyCodes kBackTabKey{keys::kShiftTab, keys::kShiftTab, keys::kCtrlTab, keys::kAltTab};
 constexpr KeyCodes kF1Key = functionKey(0);
 constexpr KeyCodes kF2Key = functionKey(1);
 constexpr KeyCodes kF3Key = functionKey(2);
@@ -141,8 +141,8 @@ constexpr KeyCodes kF7Key = functionKey(6);
 constexpr KeyCodes kF8Key = functionKey(7);
 constexpr KeyCodes kF9Key = functionKey(8);
 constexpr KeyCodes kF10Key = functionKey(9);
-constexpr KeyCodes kF11Key{keys::kF11, 135, 137, 139};
-constexpr KeyCodes kF12Key{keys::kF12, 136, 138, 140};
+constexpr KeyCodes kF11Key{keys::kF11, keys::kShiftF11, keys::kCtrlF11, keys::kAltF11};
+constexpr KeyCodes kF12Key{keys::kF12, keys::kShiftF12, keys::kCtrlF12, keys::kAltF12};
 
 // ESC [ n ~ and rxvt's ESC [ n $ / ^ / @. rxvt and the Linux console send
 // Shift-F3 to Shift-F10 as the numbers after F12 (Shift-F1 and Shift-F2 come
@@ -368,7 +368,7 @@ void KeyDecoder::decodeFresh(std::uint8_t byte, KeySink& out) {
   } else if (isErase(byte)) {
     out.push({keys::kBackspace, 0});
   } else if (byte == 0) {
-    out.push({0, 3});  // Ctrl-Space, which the PC gives as Ctrl-2
+    out.push({0, keys::kCtrl2});  // Ctrl-Space
   } else if (byte < 0x80) {
     out.push({byte, 0});
   } else if (settings_.highHalf) {

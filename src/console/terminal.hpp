@@ -20,6 +20,11 @@ struct ProgramEnd {
   int status;
 };
 
+// How long the rest of an escape sequence may take, byte to byte, before
+// what came is taken as typed keys (a lone Esc as Esc), unless the
+// environment asks for longer on a slow link.
+inline constexpr std::chrono::milliseconds kSequenceWait{15};
+
 struct TerminalSetup {
   // Draw the cell screen with escape sequences; otherwise write plain lines.
   bool fullScreen = true;
@@ -36,10 +41,7 @@ struct TerminalSetup {
   // The character set of the locale, as nl_langinfo names it.
   std::string codeset = "UTF-8";
   std::uint8_t eraseChar = 127;
-  // How long the rest of an escape sequence may take, byte to byte, before
-  // what came is taken as typed keys (a lone Esc as Esc): longer for a slow
-  // link.
-  std::chrono::milliseconds sequenceWait{15};
+  std::chrono::milliseconds sequenceWait = kSequenceWait;
 };
 
 struct InputEvent {
