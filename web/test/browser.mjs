@@ -23,6 +23,8 @@ export async function launch() {
     headless: true,
     args,
     defaultViewport: { width: 1024, height: 720 },
+    // A page that hangs fails its test in seconds, not minutes.
+    protocolTimeout: 15000,
   });
   return {
     browser,
