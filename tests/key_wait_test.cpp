@@ -24,9 +24,12 @@ struct Arrival {
   std::string bytes;
   int rows = 0;
   int columns = 0;
+  // The bytes end a key press, as a page's keys do.
+  bool keysEnd = false;
 };
 
 Arrival resizeTo(Milliseconds after, int rows, int columns) { return {after, "", rows, columns}; }
+Arrival keyPress(Milliseconds after, std::string bytes) { return {after, std::move(bytes), 0, 0, true}; }
 
 // The arrivals come at their times; a read that would wait past the next
 // one times out, and its whole timeout passes on the clock.
@@ -55,7 +58,7 @@ class ClockedTerminal final : public ScriptedTerminal {
     }
     const std::size_t count = std::min(buffer.size(), arrival.bytes.size());
     std::memcpy(buffer.data(), arrival.bytes.data(), count);
-    return {.kind = InputEvent::Kind::Bytes, .count = count};
+    return {.kind = InputEvent::Kind::Bytes, .count = count, .keysEnd = arrival.keysEnd};
   }
 
   Clock::time_point now() const override { return now_; }
@@ -111,6 +114,10 @@ TEST(KeyWait, EachByteOfASequenceGivesTheRestTheWholeWaitAgain) {
       {"a long sequence over a slow link is dropped whole", 15ms, longSequence, {ch('a')}},
       {"a window change does not cut a sequence", 15ms,
        {{0ms, "\x1b["}, resizeTo(10ms, 30, 100), {4ms, "1;5D"}}, {kCtrlLeft}},
+      {"a lone Esc that ends a key press is Esc at once", 15ms, {keyPress(0ms, "\x1b"), keyPress(1ms, "x")}, {kEsc, ch('x')}},
+      {"Esc and a key in one key press are Alt with it", 15ms, {keyPress(0ms, "\x1bx")}, {noChar(45)}},
+      {"a sequence cut before its key's end waits for the rest", 15ms,
+       {{0ms, "\x1b[1"}, keyPress(10ms, ";5D")}, {kCtrlLeft}},
   };
   for (const TimedCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,11 +1,10 @@
-// Puts the page together as one file: the page's own HTML, CSS and script,
+// Puts the page together as one file: the page's own HTML, CSS and scripts,
 // the terminal emulator and the game (its WebAssembly already inside its glue).
 // Usage: node build-page.mjs GAME_JS OUTPUT_HTML
 import { readFileSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
+import { emulator, pageJs, webDir } from './page-parts.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
 const [gameJs, output] = process.argv.slice(2);
 if (!gameJs || !output) {
   console.error('usage: node build-page.mjs GAME_JS OUTPUT_HTML');
@@ -13,18 +12,16 @@ if (!gameJs || !output) {
 }
 
 const read = (path) => readFileSync(path, 'utf8');
-const xterm = join(here, 'node_modules', '@xterm', 'xterm');
-// A source map would be one more file to fetch.
-const withoutSourceMap = (js) => js.replace(/\n?\/\/# sourceMappingURL=\S+\s*$/, '\n');
+const xterm = emulator();
 const parts = {
-  XTERM_CSS: read(join(xterm, 'css', 'xterm.css')),
-  PAGE_CSS: read(join(here, 'page.css')),
-  XTERM_JS: withoutSourceMap(read(join(xterm, 'lib', 'xterm.js'))),
+  XTERM_CSS: xterm.css,
+  PAGE_CSS: read(join(webDir, 'page.css')),
+  XTERM_JS: xterm.js,
   GAME_JS: read(gameJs),
-  PAGE_JS: read(join(here, 'page.js')),
+  PAGE_JS: pageJs(),
 };
 
-let html = read(join(here, 'page.html'));
+let html = read(join(webDir, 'page.html'));
 for (const [name, text] of Object.entries(parts)) {
   if (/<\/(script|style)/i.test(text)) throw new Error(`${name} would close its element early`);
   const marker = `/*${name}*/`;

@@ -1,21 +1,10 @@
-// The page: an 80x25 terminal, the keys it gives queued for the game, the
-// game's bytes written to it, and a new game when one has ended.
+// The page: the terminal with the game's bridge loaded into it, a terminal
+// that fits the window, and a new game when one has ended.
 'use strict';
 (() => {
-  const rows = 25;
-  const columns = 80;
-  const baseFontSize = 16;
-
-  const term = new Terminal({
-    rows,
-    cols: columns,
-    fontSize: baseFontSize,
-    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace',
-    theme: { foreground: '#aaaaaa', background: '#000000', cursor: '#aaaaaa' },
-    scrollback: 10000,
-    cursorBlink: false,
-    altClickMovesCursor: false,
-  });
+  const term = new Terminal(hostageTerminalOptions);
+  const bridge = new GameBridge();
+  term.loadAddon(bridge);
   const box = document.getElementById('terminal');
   term.open(box);
 
@@ -30,51 +19,6 @@
   window.addEventListener('resize', fit);
   fit();
 
-  // Keys typed and not yet taken by the game, as UTF-8 bytes.
-  const encoder = new TextEncoder();
-  let queued = [];
-  let queuedBytes = 0;
-  let wake = null;
-  term.onData((data) => {
-    const bytes = encoder.encode(data);
-    queued.push(bytes);
-    queuedBytes += bytes.length;
-    if (wake) wake();
-  });
-
-  const page = {
-    write(bytes) {
-      term.write(bytes);
-    },
-    takeKeys(room) {
-      const taken = new Uint8Array(Math.min(room, queuedBytes));
-      let filled = 0;
-      while (filled < taken.length) {
-        const first = queued[0];
-        const part = Math.min(first.length, taken.length - filled);
-        taken.set(first.subarray(0, part), filled);
-        filled += part;
-        if (part === first.length) queued.shift();
-        else queued[0] = first.subarray(part);
-      }
-      queuedBytes -= filled;
-      return taken;
-    },
-    // Settles when a key is queued, or after `timeoutMs` (never, if negative).
-    keysOrTimeout(timeoutMs) {
-      if (queuedBytes > 0) return Promise.resolve();
-      return new Promise((resolve) => {
-        const timer = timeoutMs >= 0 ? setTimeout(() => settle(), timeoutMs) : undefined;
-        const settle = () => {
-          clearTimeout(timer);
-          wake = null;
-          resolve();
-        };
-        wake = settle;
-      });
-    },
-  };
-
   const reader = document.getElementById('reader');
   reader.addEventListener('change', () => {
     term.options.screenReaderMode = reader.checked;
@@ -85,12 +29,11 @@
   const again = document.getElementById('again');
   const state = (name) => { document.body.dataset.state = name; };
 
-  window.hostage = { term, page };
-  createHostage({ page }).then(async (game) => {
+  window.hostage = { term, bridge };
+  createHostage({ bridge }).then(async (game) => {
     window.hostage.game = game;
     for (;;) {
-      queued = [];
-      queuedBytes = 0;
+      bridge.dropKeys();
       ended.hidden = true;
       state('playing');
       term.focus();

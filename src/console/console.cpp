@@ -223,9 +223,15 @@ void Console::handle(const InputEvent& event, std::span<const char> bytes) {
   switch (event.kind) {
     case InputEvent::Kind::Bytes:
       decoder_.feed(std::string_view(bytes.data(), bytes.size()), queue_);
+      if (!decoder_.pending()) return;
+      // What ended a key press is a key as it stands: a lone Esc is Esc.
+      if (event.keysEnd) {
+        decoder_.expire(queue_);
+        return;
+      }
       // Each byte of an unfinished sequence gives the rest the whole wait
       // again: a slow link brings a sequence in pieces.
-      if (decoder_.pending()) sequenceDeadline_ = terminal_.now() + sequenceWait_;
+      sequenceDeadline_ = terminal_.now() + sequenceWait_;
       return;
     case InputEvent::Kind::TimedOut:
       return;

@@ -56,6 +56,10 @@ struct InputEvent {
   };
   Kind kind = Kind::TimedOut;
   std::size_t count = 0;
+  // Bytes: they end where a key press ends, so an unfinished escape sequence
+  // among them has no rest to wait for (a page knows each key's bytes; a
+  // terminal's byte stream does not say).
+  bool keysEnd = false;
   int rows = 0;
   int columns = 0;
   int signal = 0;

@@ -2,21 +2,23 @@
 
 #include <emscripten.h>
 
-// The page's side (web/page.js) is `Module.page`.
-EM_JS(void, pageWrite, (const char* bytes, std::size_t length), {
-  Module.page.write(HEAPU8.slice(bytes, bytes + length));
+// The page's side is `Module.bridge` (web/bridge.js), with the same verbs.
+EM_JS(void, bridgeWrite, (const char* bytes, std::size_t length), {
+  Module.bridge.write(HEAPU8.slice(bytes, bytes + length));
 });
 
-EM_JS(std::size_t, pageTakeKeys, (char* buffer, std::size_t room), {
-  const keys = Module.page.takeKeys(room);
-  HEAPU8.set(keys, buffer);
-  return keys.length;
+// Sets `whole` when what was taken ends a key press.
+EM_JS(std::size_t, bridgeTakeKeys, (char* buffer, std::size_t room, bool* whole), {
+  const taken = Module.bridge.takeKeys(room);
+  HEAPU8.set(taken.bytes, buffer);
+  HEAPU8[whole] = taken.whole ? 1 : 0;
+  return taken.bytes.length;
 });
 
 // The one place the program suspends; a negative timeout waits for a key
 // however long it takes.
-EM_ASYNC_JS(void, pageAwaitKeys, (int timeoutMs), {
-  await Module.page.keysOrTimeout(timeoutMs);
+EM_ASYNC_JS(void, bridgeAwaitKeys, (int timeoutMs), {
+  await Module.bridge.awaitKeys(timeoutMs);
 });
 
 namespace hostage {
@@ -31,16 +33,17 @@ void WebTerminal::change(std::string_view apply, std::string_view undo) {
   undos_.emplace_back(undo);
 }
 
-void WebTerminal::write(std::string_view bytes) { pageWrite(bytes.data(), bytes.size()); }
+void WebTerminal::write(std::string_view bytes) { bridgeWrite(bytes.data(), bytes.size()); }
 
 InputEvent WebTerminal::read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) {
-  std::size_t count = pageTakeKeys(buffer.data(), buffer.size());
+  bool whole = false;
+  std::size_t count = bridgeTakeKeys(buffer.data(), buffer.size(), &whole);
   if (count == 0 && timeout != std::chrono::milliseconds{0}) {
-    pageAwaitKeys(timeout ? static_cast<int>(timeout->count()) : -1);
-    count = pageTakeKeys(buffer.data(), buffer.size());
+    bridgeAwaitKeys(timeout ? static_cast<int>(timeout->count()) : -1);
+    count = bridgeTakeKeys(buffer.data(), buffer.size(), &whole);
   }
   if (count == 0) return {.kind = InputEvent::Kind::TimedOut};
-  return {.kind = InputEvent::Kind::Bytes, .count = count};
+  return {.kind = InputEvent::Kind::Bytes, .count = count, .keysEnd = whole};
 }
 
 void WebTerminal::close() {

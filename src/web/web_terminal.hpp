@@ -16,8 +16,9 @@ class WebTerminal final : public Terminal {
   TerminalSetup open() override;
   void change(std::string_view apply, std::string_view undo) override;
   void write(std::string_view bytes) override;
-  // Suspends the program (and only here) until a key arrives or the timeout
-  // passes; a zero timeout takes what the page has queued and returns.
+  // Takes one key press at a time, so that the console knows where each
+  // ends. Suspends the program (and only here) until a key arrives or the
+  // timeout passes; a zero timeout takes what the page has queued and returns.
   InputEvent read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) override;
   void close() override;
   void suspend() override;

@@ -3,15 +3,14 @@
 // Usage: node bench.mjs PAGE_HTML GAME_JS
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
+import { emulator, terminalOptionsJs } from '../page-parts.mjs';
 import { launch } from '../test/browser.mjs';
+import { firstPromptRow } from '../test/game-page.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
 const [pagePath, gameJsPath] = process.argv.slice(2);
-const xtermDir = join(here, '..', 'node_modules', '@xterm', 'xterm');
-const xtermJs = readFileSync(join(xtermDir, 'lib', 'xterm.js'), 'utf8').replace(/\n?\/\/# sourceMappingURL=\S+\s*$/, '\n');
-const xtermCss = readFileSync(join(xtermDir, 'css', 'xterm.css'), 'utf8');
+const { js: xtermJs, css: xtermCss } = emulator();
 
 const kTitle = 'З А Л О Ж Н И К  Н А  Д Н Е';
 const kKeys = Number(process.env.BENCH_KEYS ?? 1000);
@@ -20,10 +19,8 @@ const kLoads = Number(process.env.BENCH_LOADS ?? 20);
 // A page with the same emulator and options as the game's, and `script`.
 function referencePage(name, script) {
   const html = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>${name}</title><style>${xtermCss}</style></head>
-<body style="background:#000"><div id="terminal"></div><script>${xtermJs}</script><script>
-const term = new Terminal({ rows: 25, cols: 80, fontSize: 16, scrollback: 10000,
-  fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace',
-  theme: { foreground: '#aaaaaa', background: '#000000' } });
+<body style="background:#000"><div id="terminal"></div><script>${xtermJs}</script><script>${terminalOptionsJs()}</script><script>
+const term = new Terminal(hostageTerminalOptions);
 term.open(document.getElementById('terminal'));
 term.focus();
 ${script}
@@ -116,7 +113,7 @@ async function echoLatencies(url, ready) {
 const atGamePrompt = async (tab) => {
   await tab.waitForFunction(() => window.hostage?.term.buffer.active.cursorY > 0);
   await tab.keyboard.press('Enter');
-  await tab.waitForFunction(() => window.hostage.term.buffer.active.cursorX === 2 && window.hostage.term.buffer.active.cursorY === 15);
+  await tab.waitForFunction((row) => window.hostage.term.buffer.active.cursorX === 2 && window.hostage.term.buffer.active.cursorY === row, {}, firstPromptRow);
 };
 const echoed = { game: await echoLatencies(gameUrl, atGamePrompt), floor: await echoLatencies(echoUrl, async () => {}) };
 for (const [name, q] of [['median', 0.5], ['99th percentile', 0.99]]) {
@@ -132,19 +129,19 @@ for (const [name, q] of [['median', 0.5], ['99th percentile', 0.99]]) {
   await atGamePrompt(tab);
   const cdp = await tab.createCDPSession();
   await tab.evaluate(() => {
-    const side = window.hostage.page;
-    const await_ = side.keysOrTimeout;
+    const { bridge } = window.hostage;
+    const awaitKeys = bridge.awaitKeys.bind(bridge);
     // Set when the game waits with nothing left to take.
     window.gameIdle = false;
     window.bytesOut = 0;
-    const write = side.write;
-    side.write = (bytes) => {
+    const write = bridge.write.bind(bridge);
+    bridge.write = (bytes) => {
       window.bytesOut += bytes.length;
       write(bytes);
     };
-    side.keysOrTimeout = (timeoutMs) => {
+    bridge.awaitKeys = (timeoutMs) => {
       if (timeoutMs < 0) window.gameIdle = true;
-      return await_(timeoutMs);
+      return awaitKeys(timeoutMs);
     };
   });
   const typeCommands = async (count) => {

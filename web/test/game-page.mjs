@@ -35,8 +35,11 @@ export function transcripts() {
     });
 }
 
+const walkthrough = () => transcripts().find((t) => t.name === 'walkthrough');
 // The walkthrough's commands, without the keys that end the two waits.
-export const walkthroughCommands = () => transcripts().find((t) => t.name === 'walkthrough').keys.filter((line) => line !== '');
+export const walkthroughCommands = () => walkthrough().keys.filter((line) => line !== '');
+// The row of the first prompt, the Entrance's, as every transcript has it.
+export const firstPromptRow = walkthrough().rows.findIndex((row) => row.startsWith('? '));
 
 // The terminal's state: `history` is every row up to the cursor's, the
 // scrollback's first; `screen` the 25 rows shown.
@@ -50,14 +53,19 @@ export function terminalState(page) {
     for (let i = 0; i <= buffer.baseY + buffer.cursorY; ++i) history.push(text(i));
     const screen = [];
     for (let i = 0; i < term.rows; ++i) screen.push(text(buffer.baseY + i));
+    // The emulator's private state, read here and nowhere else: its public
+    // interface tells neither whether the cursor is hidden nor the scroll
+    // region.
     const core = term._core;
+    const cursorVisible = !core.coreService.isCursorHidden;
+    const scrollRegion = [core.buffer.scrollTop, core.buffer.scrollBottom];
     return {
       history,
       screen,
       cursor: { row: buffer.cursorY, column: buffer.cursorX },
-      cursorVisible: !core.coreService.isCursorHidden,
+      cursorVisible,
       autowrap: term.modes.wraparoundMode,
-      scrollRegion: [core.buffer.scrollTop, core.buffer.scrollBottom],
+      scrollRegion,
       state: document.body.dataset.state,
       status: window.hostage.status,
     };

@@ -4,13 +4,12 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launch, openPage } from './browser.mjs';
-import { atOpening, atPrompt, terminalState, waitFor, walkthroughCommands } from './game-page.mjs';
+import { atOpening, atPrompt, firstPromptRow, terminalState, waitFor, walkthroughCommands } from './game-page.mjs';
 
 let chromium;
 before(async () => { chromium = await launch(); });
 after(async () => { await chromium?.close(); });
 
-const kFirstPromptRow = 15;
 const kLineLimit = 255;
 
 // One step of a case: text typed key by key, or one key pressed (with
@@ -25,7 +24,7 @@ const repeat = (times, step) => async (page) => { for (let i = 0; i < times; ++i
 
 // The rows from the prompt's on, blanks at the end dropped.
 const lineRows = (s) => {
-  const rows = s.screen.slice(kFirstPromptRow);
+  const rows = s.screen.slice(firstPromptRow);
   while (rows.length > 1 && rows.at(-1) === '') rows.pop();
   return rows;
 };
@@ -44,8 +43,10 @@ const lineCases = [
   { name: 'Cyrillic letters are ignored', steps: [type('ab'), type('жЁя'), type('x')], shown: ['? abx'] },
   { name: 'Ctrl-C is a key that types nothing', steps: [type('ab'), press('c', 'Control'), type('x')], shown: ['? abx'] },
   { name: 'Tab types nothing', steps: [type('ab'), press('Tab'), type('x')], shown: ['? abx'] },
-  // A key within 15 ms of Esc would make the two one sequence.
   { name: 'Esc erases the whole line', steps: [type('take key'), press('Escape')], shown: ['?'] },
+  // Each key press is its own, however soon after an Esc it comes.
+  { name: 'a key at once after Esc is typed', steps: [type('take key'), press('Escape'), type('x')], shown: ['? x'] },
+  { name: 'Alt with a letter types nothing', steps: [type('ab'), press('x', 'Alt'), type('y')], shown: ['? aby'] },
   {
     name: 'a 300-character line keeps 255, wraps, and is erased back',
     steps: [type('abcdefghij'.repeat(30))],
@@ -61,14 +62,13 @@ test('the command line takes each key as a terminal\'s', async (t) => {
   const { page, problems } = await openPage(chromium.browser);
   await waitFor(page, 'the opening', atOpening);
   await page.keyboard.press('Enter');
-  await waitFor(page, 'the first prompt', atPrompt(kFirstPromptRow));
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
   for (const c of lineCases) {
     await t.test(c.name, async () => {
       try {
         await playCase(c);
       } finally {
-        // Back to an empty line for the next case (a key at once after an
-        // Esc would be taken with it as one sequence).
+        // Back to an empty line for the next case.
         if (lineRows(await terminalState(page)).join('\n') !== '?') {
           await page.keyboard.press('Escape');
           await waitFor(page, 'an empty line', (u) => lineRows(u).join('\n') === '?');
@@ -86,34 +86,35 @@ test('the command line takes each key as a terminal\'s', async (t) => {
       const s = await waitFor(page, JSON.stringify(part.shown), (u) => lineRows(u).join('\n') === part.shown.join('\n'));
       // The blank after a bare '?' is dropped when its row is read.
       const column = Math.max(part.shown.at(-1).length, 2);
-      assert.deepEqual(s.cursor, { row: kFirstPromptRow + part.shown.length - 1, column }, 'the cursor after the echo');
+      assert.deepEqual(s.cursor, { row: firstPromptRow + part.shown.length - 1, column }, 'the cursor after the echo');
     }
   }
 });
 
-test('a lone Esc erases only after the wait for the rest of a sequence', async () => {
+test('a lone Esc erases at once, with no wait for the rest of a sequence', async () => {
   const { page, problems } = await openPage(chromium.browser);
   await waitFor(page, 'the opening', atOpening);
   await page.keyboard.press('Enter');
-  await waitFor(page, 'the first prompt', atPrompt(kFirstPromptRow));
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
   await type('abc')(page);
-  await waitFor(page, 'the echo', (s) => s.screen[kFirstPromptRow] === '? abc');
+  await waitFor(page, 'the echo', (s) => s.screen[firstPromptRow] === '? abc');
   // When the key reached the page, and when the game next wrote.
   await page.evaluate(() => {
-    const { page: side, term } = window.hostage;
-    const write = side.write;
+    const { bridge, term } = window.hostage;
+    const write = bridge.write.bind(bridge);
     window.escTimes = {};
     term.onData(() => { window.escTimes.key ??= performance.now(); });
-    side.write = (bytes) => {
+    bridge.write = (bytes) => {
       if (window.escTimes.key !== undefined) window.escTimes.write ??= performance.now();
       write(bytes);
     };
   });
   await page.keyboard.press('Escape');
-  await waitFor(page, 'the erase', (s) => s.screen[kFirstPromptRow] === '?');
+  await waitFor(page, 'the erase', (s) => s.screen[firstPromptRow] === '?');
   const { key, write } = await page.evaluate(() => window.escTimes);
-  assert.ok(write - key >= 14, `erased ${(write - key).toFixed(1)} ms after the key`);
-  assert.ok(write - key < 200, `erased ${(write - key).toFixed(1)} ms after the key`);
+  // Well under the wait a terminal gives the rest of a sequence, even on a
+  // busy machine.
+  assert.ok(write - key < 10, `erased ${(write - key).toFixed(1)} ms after the key`);
   assert.deepEqual(problems, []);
   await page.close();
 });

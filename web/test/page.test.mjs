@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launch, openPage } from './browser.mjs';
-import { atOpening, atPrompt, terminalState, typeCommand, waitFor } from './game-page.mjs';
+import { atOpening, atPrompt, firstPromptRow, terminalState, typeCommand, waitFor } from './game-page.mjs';
 
 let chromium;
 before(async () => { chromium = await launch(); });
@@ -33,7 +33,7 @@ test('the screen-reader mode is offered and turns on the terminal\'s', async () 
   await page.waitForSelector('.xterm-accessibility-tree');
   assert.equal(await page.evaluate(() => document.querySelector('#terminal').contains(document.activeElement)), true, 'the keyboard is back on the terminal');
   await page.keyboard.press('Enter');
-  await waitFor(page, 'the first prompt', atPrompt(15));
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -65,7 +65,7 @@ test('once a game is over the page says so and starts another on request', async
     await waitFor(page, `the opening of game ${game}`, atOpening);
     assert.equal(await page.$eval('#ended', (e) => e.hidden), true);
     await page.keyboard.press('Enter');
-    await waitFor(page, 'the first prompt', atPrompt(15));
+    await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
     await typeCommand(page, 'exit');
     const s = await waitFor(page, 'the end', (t) => t.state === 'ended');
     assert.equal(s.status, 0);
@@ -80,7 +80,7 @@ test('once a game is over the page says so and starts another on request', async
   assert.deepEqual(s.history, opening.history, 'the new game starts on a cleared terminal');
   assert.equal(await page.evaluate(() => document.querySelector('#terminal').contains(document.activeElement)), true);
   await page.keyboard.press('Enter');
-  await waitFor(page, 'the first prompt', atPrompt(15));
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
   assert.deepEqual(problems, []);
   await page.close();
 });

@@ -1,0 +1,63 @@
+// The game's terminal on the page's side, loaded into the emulator as an
+// addon. Each key press the emulator gives is queued, whole, for the game;
+// the game's bytes are written to the emulator. The game calls write,
+// takeKeys and awaitKeys (src/web/web_terminal.cpp) by these same names.
+'use strict';
+class GameBridge {
+  #term = null;
+  #subscription = null;
+  #encoder = new TextEncoder();
+  // The UTF-8 bytes of each key press (or paste) not yet taken.
+  #queued = [];
+  #wake = null;
+
+  activate(term) {
+    this.#term = term;
+    this.#subscription = term.onData((data) => {
+      this.#queued.push(this.#encoder.encode(data));
+      this.#wake?.();
+    });
+  }
+
+  dispose() {
+    this.#subscription?.dispose();
+    this.#subscription = null;
+    this.#term = null;
+  }
+
+  write(bytes) {
+    this.#term.write(bytes);
+  }
+
+  // At most `room` bytes of the first key press queued; `whole` when they
+  // end it. One key press at a time, so that the game knows where each ends.
+  takeKeys(room) {
+    const first = this.#queued[0];
+    if (first === undefined) return { bytes: new Uint8Array(0), whole: false };
+    if (first.length <= room) {
+      this.#queued.shift();
+      return { bytes: first, whole: true };
+    }
+    this.#queued[0] = first.subarray(room);
+    return { bytes: first.subarray(0, room), whole: false };
+  }
+
+  // Settles when a key press is queued, or after `timeoutMs` (never, if
+  // negative). The game asks only once it has taken every key queued.
+  awaitKeys(timeoutMs) {
+    return new Promise((resolve) => {
+      const timer = timeoutMs >= 0 ? setTimeout(() => settle(), timeoutMs) : undefined;
+      const settle = () => {
+        clearTimeout(timer);
+        this.#wake = null;
+        resolve();
+      };
+      this.#wake = settle;
+    });
+  }
+
+  // Forgets the keys typed into a game that is over.
+  dropKeys() {
+    this.#queued = [];
+  }
+}
