@@ -20,7 +20,7 @@
 #include "game/build_settings.hpp"
 #include "game/game.hpp"
 #include "game/rooms.hpp"
-#include "game/texts.hpp"
+#include "game/texts_russian.hpp"
 #include "support/failing_store.hpp"
 #include "support/played_game.hpp"
 #include "support/scenario.hpp"
@@ -78,16 +78,16 @@ Rows replyTo(const Rows& shown, std::size_t n) {
 
 using namespace texts;
 
-const Rows kEntranceRows = rows(kBlank, kEntranceDoor, kEntranceCupboardClosed);
-const Rows kHallRows = rows(kHallDescription);
-const Rows kBedroomRows = rows(kBedroomDescription);
-const Rows kBedroomNorthRows = rows(kLampWhole, kBedroomNorthExit);
-const Rows kHallEndRows = rows(kVaseWhole, kHallEndWindow);
-const Rows kKitchenRows = rows(kKitchen, kHammerOnFloor);
-const Rows kHelpScreen = rows(kHelp, kBlank);
-const Rows kEmptyInventory = rows(kInventoryHeading);
-const Rows kNotCarriedReply = rows(kNotCarried);
-const Rows kClosing = {row(kGameOverBanner), row(kThanks), row(kSignature),
+const Rows kEntranceRows = rows(kBlank, kRussian.entranceDoor, kRussian.entranceCupboardClosed);
+const Rows kHallRows = rows(kRussian.hallDescription);
+const Rows kBedroomRows = rows(kRussian.bedroomDescription);
+const Rows kBedroomNorthRows = rows(kRussian.lampWhole, kRussian.bedroomNorthExit);
+const Rows kHallEndRows = rows(kRussian.vaseWhole, kRussian.hallEndWindow);
+const Rows kKitchenRows = rows(kRussian.kitchen, kRussian.hammerOnFloor);
+const Rows kHelpScreen = rows(kRussian.help, kBlank);
+const Rows kEmptyInventory = rows(kRussian.inventoryHeading);
+const Rows kNotCarriedReply = rows(kRussian.notCarried);
+const Rows kClosing = {row(kRussian.gameOverBanner), row(kRussian.thanks), row(kRussian.signature),
                        std::string(kClosingIndent) + kContactEmail};
 
 struct Entry {
@@ -118,14 +118,14 @@ const std::vector<RoomCase> kRooms = {
     {"Entrance", RoomCode::Entrance, {},
      withItemLooks({
          {"inventory", kEmptyInventory},
-         {"take document", rows(kNothingToTake)},
-         {"use key for cupboard", rows(kNoKey)},
+         {"take document", rows(kRussian.nothingToTake)},
+         {"use key for cupboard", rows(kRussian.noKey)},
          {"north", kHallRows},
          {"look", kEntranceRows},
          {"help", kHelpScreen},
          {"exit", kClosing},
-         {"look door", rows(kDoorLook)},
-         {"look cupboard", rows(kCupboardLook)},
+         {"look door", rows(kRussian.doorLook)},
+         {"look cupboard", rows(kRussian.cupboardLook)},
      })},
     {"Hall", RoomCode::Hall, {"north"},
      withItemLooks({
@@ -145,32 +145,32 @@ const std::vector<RoomCase> kRooms = {
          {"help", kHelpScreen},
          {"exit", kClosing},
          {"north", kBedroomNorthRows},
-         {"look window", rows(kBedroomWindowLook)},
+         {"look window", rows(kRussian.bedroomWindowLook)},
      })},
     {"BedroomNorth", RoomCode::BedroomNorth, {"north", "north", "north"},
      withItemLooks({
          {"inventory", kEmptyInventory},
-         {"use hammer for lamp", rows(kNoHammerForLamp)},
-         {"take wire", rows(kNothingToTake)},
+         {"use hammer for lamp", rows(kRussian.noHammerForLamp)},
+         {"take wire", rows(kRussian.nothingToTake)},
          {"south", kBedroomRows},
          {"look", kBedroomNorthRows},
          {"help", kHelpScreen},
          {"exit", kClosing},
-         {"look lamp", rows(kLampLook)},
+         {"look lamp", rows(kRussian.lampLook)},
      })},
     {"HallEnd", RoomCode::HallEnd, {"north", "east"},
      withItemLooks({
          {"inventory", kEmptyInventory},
-         {"use hammer for vase", rows(kNoHammerForVase)},
+         {"use hammer for vase", rows(kRussian.noHammerForVase)},
          {"west", kHallRows},
          {"look", kHallEndRows},
-         {"take key", rows(kNothingToTake)},
-         {"use wire for window", rows(kNoWire)},
+         {"take key", rows(kRussian.nothingToTake)},
+         {"use wire for window", rows(kRussian.noWire)},
          {"help", kHelpScreen},
          {"exit", kClosing},
          {"east", kKitchenRows},
-         {"look vase", rows(kVaseLook)},
-         {"look window", rows(kHallEndWindowLook)},
+         {"look vase", rows(kRussian.vaseLook)},
+         {"look window", rows(kRussian.hallEndWindowLook)},
      })},
     {"Kitchen", RoomCode::Kitchen, {"north", "east", "east"},
      withItemLooks({
@@ -179,7 +179,7 @@ const std::vector<RoomCase> kRooms = {
          {"look", kKitchenRows},
          {"help", kHelpScreen},
          {"exit", kClosing},
-         {"take hammer", rows(kTookHammer)},
+         {"take hammer", rows(kRussian.tookHammer)},
      })},
 };
 

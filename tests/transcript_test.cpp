@@ -11,7 +11,7 @@
 #include "console/console.hpp"
 #include "console/cp866.hpp"
 #include "game/game.hpp"
-#include "game/texts.hpp"
+#include "game/texts_russian.hpp"
 #include "support/played_game.hpp"
 #include "support/scenario.hpp"
 #include "support/scripted_terminal.hpp"
@@ -96,11 +96,11 @@ TEST(Transcript, EveryGameTextIsShownInSomeScenario) {
     const std::vector<std::string> rows = fixtures::loadScenario(name).expectedRows();
     shown.insert(shown.end(), rows.begin(), rows.end());
   }
-  for (const std::string_view text : texts::kAllTexts) {
+  texts::forEachLine(texts::kRussian, [&shown](std::string_view text) {
     std::string row = testing::utf8(text);
     row.erase(row.find_last_not_of(' ') + 1);
     EXPECT_NE(std::find(shown.begin(), shown.end(), row), shown.end()) << "no scenario shows [" << row << "]";
-  }
+  });
 }
 
 }  // namespace

@@ -23,35 +23,35 @@ struct FlagChange {
 struct Deed {
   Action action;
   bool WorldState::*needs;
-  std::string_view refusal;
-  std::string_view reply;
+  Line Texts::*refusal;
+  Line Texts::*reply;
   std::array<FlagChange, 2> changes;
 };
 
 // The use deeds never look at their fixture: smashing or unlocking again
 // puts the item back by it, to be taken once more.
 constexpr std::array kDeeds = {
-    Deed{Action::SmashVase, &WorldState::hasHammer, kNoHammerForVase, kVaseSmashed,
+    Deed{Action::SmashVase, &WorldState::hasHammer, &Texts::noHammerForVase, &Texts::vaseSmashed,
          {{{&WorldState::vaseBroken, true}, {&WorldState::keyByVase, true}}}},
-    Deed{Action::TakeKey, &WorldState::keyByVase, kNothingToTake, kTookKey,
+    Deed{Action::TakeKey, &WorldState::keyByVase, &Texts::nothingToTake, &Texts::tookKey,
          {{{&WorldState::keyByVase, false}, {&WorldState::hasKey, true}}}},
-    Deed{Action::UnlockCupboard, &WorldState::hasKey, kNoKey, kCupboardUnlocked,
+    Deed{Action::UnlockCupboard, &WorldState::hasKey, &Texts::noKey, &Texts::cupboardUnlocked,
          {{{&WorldState::cupboardOpen, true}, {&WorldState::documentsInCupboard, true}}}},
-    Deed{Action::TakeDocuments, &WorldState::documentsInCupboard, kNothingToTake, kTookDocuments,
+    Deed{Action::TakeDocuments, &WorldState::documentsInCupboard, &Texts::nothingToTake, &Texts::tookDocuments,
          {{{&WorldState::documentsInCupboard, false}, {&WorldState::hasDocuments, true}}}},
-    Deed{Action::SmashLamp, &WorldState::hasHammer, kNoHammerForLamp, kLampSmashed,
+    Deed{Action::SmashLamp, &WorldState::hasHammer, &Texts::noHammerForLamp, &Texts::lampSmashed,
          {{{&WorldState::lampBroken, true}, {&WorldState::wireByLamp, true}}}},
-    Deed{Action::TakeWire, &WorldState::wireByLamp, kNothingToTake, kTookWire,
+    Deed{Action::TakeWire, &WorldState::wireByLamp, &Texts::nothingToTake, &Texts::tookWire,
          {{{&WorldState::wireByLamp, false}, {&WorldState::hasWire, true}}}},
 };
 
 void carryOut(Session& session, const Deed& deed) {
   WorldState& world = session.world;
   if (!(world.*deed.needs)) {
-    session.console.printLine(deed.refusal);
+    session.console.printLine(session.texts.*deed.refusal);
     return;
   }
-  session.console.printLine(deed.reply);
+  session.console.printLine(session.texts.*deed.reply);
   for (const FlagChange& change : deed.changes) world.*change.flag = change.value;
 }
 
@@ -61,18 +61,19 @@ const Deed& deedFor(Action action) {
 
 Next escape(Session& session) {
   Console& console = session.console;
+  const Texts& text = session.texts;
   if (!session.world.hasWire) {
-    console.printLine(kNoWire);
+    console.printLine(text.noWire);
     return kBackToPrompt;
   }
   if (!session.world.hasDocuments) {
-    console.printLine(kNoDocuments);
+    console.printLine(text.noDocuments);
     return kBackToPrompt;
   }
-  for (std::string_view line : kLockGivesWay) console.printLine(line);
+  for (std::string_view line : text.lockGivesWay) console.printLine(line);
   pauseForKey(session, place::kLockWait);
   console.printLine(kBlank);
-  for (std::string_view line : kEnding) console.printLine(line);
+  for (std::string_view line : text.ending) console.printLine(line);
   console.printLine(kBlank);
   console.printLine(kBlank);
   return {Step::GameOver};
@@ -83,9 +84,10 @@ Next escape(Session& session) {
 Next perform(Session& session, Action action) {
   Console& console = session.console;
   WorldState& world = session.world;
+  const Texts& text = session.texts;
   switch (action) {
     case Action::TakeHammer:
-      console.printLine(world.hasHammer ? kAlreadyHaveHammer : kTookHammer);
+      console.printLine(world.hasHammer ? text.alreadyHaveHammer : text.tookHammer);
       world.hasHammer = true;
       break;
     case Action::SmashVase:
@@ -100,16 +102,16 @@ Next perform(Session& session, Action action) {
       return escape(session);
     // An item look tells only of what is carried.
     case Action::LookKey:
-      console.printLine(world.hasKey ? kKeyLook : kNotCarried);
+      console.printLine(world.hasKey ? text.keyLook : text.notCarried);
       break;
     case Action::LookWire:
-      console.printLine(world.hasWire ? kWireLook : kNotCarried);
+      console.printLine(world.hasWire ? text.wireLook : text.notCarried);
       break;
     case Action::LookDocuments:
-      console.printLine(world.hasDocuments ? kDocumentsLook : kNotCarried);
+      console.printLine(world.hasDocuments ? text.documentsLook : text.notCarried);
       break;
     case Action::LookHammer:
-      console.printLine(world.hasHammer ? kHammerLook : kNotCarried);
+      console.printLine(world.hasHammer ? text.hammerLook : text.notCarried);
       break;
   }
   return kBackToPrompt;

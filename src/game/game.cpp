@@ -5,7 +5,8 @@
 #include "game/actions.hpp"
 #include "game/build_settings.hpp"
 #include "game/rooms.hpp"
-#include "game/texts.hpp"
+#include "game/texts_english.hpp"
+#include "game/texts_russian.hpp"
 
 namespace hostage {
 
@@ -26,9 +27,8 @@ Next roomPrompt(Session& session, RoomCode room) {
   console.printLine(kBlank);
   console.markPlace(place::roomPrompt(room));
   session.lastCommand = console.readCommandLine();
-  for (const CommandEntry& entry : commandTable(room)) {
-    if (entry.command != session.lastCommand) continue;
-    const Outcome& outcome = entry.outcome;
+  if (const CommandEntry* entry = findCommand(room, session.lastCommand)) {
+    const Outcome& outcome = entry->outcome;
     switch (outcome.kind) {
       case Outcome::Kind::EnterRoom:
         return {Step::EnterRoom, outcome.room};
@@ -41,8 +41,7 @@ Next roomPrompt(Session& session, RoomCode room) {
       case Outcome::Kind::Act:
         return perform(session, outcome.action);
       case Outcome::Kind::FixtureLook:
-        // Its line, and the comparison goes on with the entries after it.
-        console.printLine(outcome.line);
+        console.printLine(session.texts.*outcome.line);
         break;
     }
   }
@@ -53,7 +52,7 @@ Next roomPrompt(Session& session, RoomCode room) {
 Next returnToRoomPrompt(const Session& session) { return {Step::RoomPrompt, session.world.currentRoom}; }
 
 Next showHelp(Session& session) {
-  for (std::string_view line : kHelp) session.console.printLine(line);
+  for (std::string_view line : session.texts.help) session.console.printLine(line);
   session.console.printLine(kBlank);
   return {Step::ReturnToRoomPrompt};
 }
@@ -62,19 +61,20 @@ Next showHelp(Session& session) {
 Next showInventory(Session& session) {
   Console& console = session.console;
   const WorldState& world = session.world;
-  console.printLine(kInventoryHeading);
-  if (world.hasHammer) console.printLine(kInventoryHammer);
-  if (world.hasDocuments) console.printLine(kInventoryDocuments);
-  if (world.hasKey) console.printLine(kInventoryKey);
-  if (world.hasWire) console.printLine(kInventoryWire);
+  const Texts& text = session.texts;
+  console.printLine(text.inventoryHeading);
+  if (world.hasHammer) console.printLine(text.inventoryHammer);
+  if (world.hasDocuments) console.printLine(text.inventoryDocuments);
+  if (world.hasKey) console.printLine(text.inventoryKey);
+  if (world.hasWire) console.printLine(text.inventoryWire);
   return {Step::ReturnToRoomPrompt};
 }
 
 [[noreturn]] void gameOver(Session& session) {
   Console& console = session.console;
-  console.printLine(kGameOverBanner);
-  console.printLine(kThanks);
-  console.printLine(kSignature);
+  console.printLine(session.texts.gameOverBanner);
+  console.printLine(session.texts.thanks);
+  console.printLine(session.texts.signature);
   // The address is plain ASCII, which CP866 shares.
   console.printLine(std::string(kClosingIndent) + kContactEmail);
   console.endProgram();
@@ -111,15 +111,15 @@ void pauseForKey(Session& session, std::uint32_t place) {
 namespace {
 
 // The run ends inside console.endProgram(), which throws ProgramEnd.
-[[noreturn]] void play(Console& console) {
-  game::Session session{console, {}, {}};
+[[noreturn]] void play(Console& console, const texts::Texts& text) {
+  game::Session session{console, text, {}, {}};
   console.clearScreen();
-  console.printLine(texts::kTitle);
+  console.printLine(text.title);
   console.printLine(texts::kBlank);
-  for (std::string_view line : texts::kIntroduction) console.printLine(line);
+  for (std::string_view line : text.introduction) console.printLine(line);
   console.printLine(texts::kBlank);
   game::pauseForKey(session, game::place::kIntroductionWait);
-  for (std::string_view line : texts::kNote) console.printLine(line);
+  for (std::string_view line : text.note) console.printLine(line);
   console.printLine(texts::kBlank);
 
   game::Next next{game::Step::EnterRoom, RoomCode::Entrance};
@@ -128,10 +128,10 @@ namespace {
 
 }  // namespace
 
-int runGame(Console& console) {
+int runGame(Console& console, Language language) {
   try {
     console.initConsole();
-    play(console);
+    play(console, language == Language::English ? texts::kEnglish : texts::kRussian);
   } catch (const ProgramEnd& end) {
     return end.status;
   }

@@ -6,14 +6,15 @@
 #include <cstdint>
 
 #include "console/console.hpp"
+#include "game/language.hpp"
 #include "game/session.hpp"
 
 namespace hostage {
 
-// Opens the console on its terminal and plays one game, from the title to
-// the closing screen; returns the run's exit status. Every edge plays a game
-// through this one call.
-int runGame(Console& console);
+// Opens the console on its terminal and plays one game in `language`, from
+// the title to the closing screen; returns the run's exit status. Every edge
+// plays a game through this one call.
+int runGame(Console& console, Language language = Language::Russian);
 
 namespace game {
 

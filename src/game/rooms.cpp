@@ -1,6 +1,7 @@
 #include "game/rooms.hpp"
 
 #include <array>
+#include <span>
 
 #include "game/texts.hpp"
 
@@ -10,148 +11,115 @@ namespace {
 
 using namespace texts;
 
-// One line of a description, printed when its flag holds the given value;
-// a line without a flag is always printed.
+// One line or block of a description, printed when its flag holds the
+// given value; one without a flag is always printed.
 struct DescriptionLine {
   bool WorldState::*flag;
   bool value;
-  std::string_view text;
+  Line Texts::*line;
+  Block Texts::*block;
 };
 
-constexpr DescriptionLine always(std::string_view text) { return {nullptr, false, text}; }
-constexpr DescriptionLine ifSet(bool WorldState::*flag, std::string_view text) { return {flag, true, text}; }
-constexpr DescriptionLine ifClear(bool WorldState::*flag, std::string_view text) { return {flag, false, text}; }
+constexpr DescriptionLine blankLine() { return {nullptr, false, nullptr, nullptr}; }
+constexpr DescriptionLine always(Line Texts::*line) { return {nullptr, false, line, nullptr}; }
+constexpr DescriptionLine always(Block Texts::*block) { return {nullptr, false, nullptr, block}; }
+constexpr DescriptionLine ifSet(bool WorldState::*flag, Line Texts::*line) { return {flag, true, line, nullptr}; }
+constexpr DescriptionLine ifClear(bool WorldState::*flag, Line Texts::*line) { return {flag, false, line, nullptr}; }
 
 constexpr Outcome enter(RoomCode room) { return {.kind = Outcome::Kind::EnterRoom, .room = room}; }
 constexpr Outcome act(Action action) { return {.kind = Outcome::Kind::Act, .action = action}; }
-constexpr Outcome fixtureLook(std::string_view line) { return {.kind = Outcome::Kind::FixtureLook, .line = line}; }
+constexpr Outcome fixtureLook(Line Texts::*line) { return {.kind = Outcome::Kind::FixtureLook, .line = line}; }
 constexpr Outcome kHelpScreen{.kind = Outcome::Kind::ShowHelp};
 constexpr Outcome kInventoryScreen{.kind = Outcome::Kind::ShowInventory};
 constexpr Outcome kGameOver{.kind = Outcome::Kind::GameOver};
 
+// What every room's prompt takes besides its own commands.
+constexpr std::array kSharedCommands = {
+    CommandEntry{"inventory", kInventoryScreen},
+    CommandEntry{"help", kHelpScreen},
+    CommandEntry{"exit", kGameOver},
+    CommandEntry{"look key", act(Action::LookKey)},
+    CommandEntry{"look wire", act(Action::LookWire)},
+    CommandEntry{"look document", act(Action::LookDocuments)},
+    CommandEntry{"look hammer", act(Action::LookHammer)},
+};
+
 // The Entrance is the one room whose description starts with a blank line.
 constexpr std::array kEntranceLines = {
-    always(kBlank),
-    always(kEntranceDoor),
-    ifClear(&WorldState::cupboardOpen, kEntranceCupboardClosed),
-    ifSet(&WorldState::cupboardOpen, kEntranceCupboardOpen),
-    ifSet(&WorldState::documentsInCupboard, kEntranceDocuments),
+    blankLine(),
+    always(&Texts::entranceDoor),
+    ifClear(&WorldState::cupboardOpen, &Texts::entranceCupboardClosed),
+    ifSet(&WorldState::cupboardOpen, &Texts::entranceCupboardOpen),
+    ifSet(&WorldState::documentsInCupboard, &Texts::entranceDocuments),
 };
 constexpr std::array kEntranceCommands = {
-    CommandEntry{"inventory", kInventoryScreen},
     CommandEntry{"take document", act(Action::TakeDocuments)},
     CommandEntry{"use key for cupboard", act(Action::UnlockCupboard)},
     CommandEntry{"north", enter(RoomCode::Hall)},
     CommandEntry{"look", enter(RoomCode::Entrance)},
-    CommandEntry{"help", kHelpScreen},
-    CommandEntry{"exit", kGameOver},
-    CommandEntry{"look door", fixtureLook(kDoorLook)},
-    CommandEntry{"look cupboard", fixtureLook(kCupboardLook)},
-    CommandEntry{"look key", act(Action::LookKey)},
-    CommandEntry{"look wire", act(Action::LookWire)},
-    CommandEntry{"look document", act(Action::LookDocuments)},
-    CommandEntry{"look hammer", act(Action::LookHammer)},
+    CommandEntry{"look door", fixtureLook(&Texts::doorLook)},
+    CommandEntry{"look cupboard", fixtureLook(&Texts::cupboardLook)},
 };
 
 constexpr std::array kHallLines = {
-    always(kHallDescription[0]),
-    always(kHallDescription[1]),
-    always(kHallDescription[2]),
-    always(kHallDescription[3]),
+    always(&Texts::hallDescription),
 };
 constexpr std::array kHallCommands = {
-    CommandEntry{"inventory", kInventoryScreen},
     CommandEntry{"south", enter(RoomCode::Entrance)},
     CommandEntry{"look", enter(RoomCode::Hall)},
-    CommandEntry{"help", kHelpScreen},
-    CommandEntry{"exit", kGameOver},
     CommandEntry{"north", enter(RoomCode::Bedroom)},
     CommandEntry{"east", enter(RoomCode::HallEnd)},
-    CommandEntry{"look key", act(Action::LookKey)},
-    CommandEntry{"look wire", act(Action::LookWire)},
-    CommandEntry{"look document", act(Action::LookDocuments)},
-    CommandEntry{"look hammer", act(Action::LookHammer)},
 };
 
 constexpr std::array kBedroomLines = {
-    always(kBedroomDescription[0]),
-    always(kBedroomDescription[1]),
-    always(kBedroomDescription[2]),
+    always(&Texts::bedroomDescription),
 };
 constexpr std::array kBedroomCommands = {
-    CommandEntry{"inventory", kInventoryScreen},
     CommandEntry{"south", enter(RoomCode::Hall)},
     CommandEntry{"look", enter(RoomCode::Bedroom)},
-    CommandEntry{"help", kHelpScreen},
-    CommandEntry{"exit", kGameOver},
     CommandEntry{"north", enter(RoomCode::BedroomNorth)},
-    CommandEntry{"look window", fixtureLook(kBedroomWindowLook)},
-    CommandEntry{"look key", act(Action::LookKey)},
-    CommandEntry{"look wire", act(Action::LookWire)},
-    CommandEntry{"look document", act(Action::LookDocuments)},
-    CommandEntry{"look hammer", act(Action::LookHammer)},
+    CommandEntry{"look window", fixtureLook(&Texts::bedroomWindowLook)},
 };
 
 constexpr std::array kBedroomNorthLines = {
-    ifClear(&WorldState::lampBroken, kLampWhole),
-    ifSet(&WorldState::lampBroken, kLampBroken),
-    ifSet(&WorldState::wireByLamp, kWireByLamp),
-    always(kBedroomNorthExit),
+    ifClear(&WorldState::lampBroken, &Texts::lampWhole),
+    ifSet(&WorldState::lampBroken, &Texts::lampBroken),
+    ifSet(&WorldState::wireByLamp, &Texts::wireByLamp),
+    always(&Texts::bedroomNorthExit),
 };
 constexpr std::array kBedroomNorthCommands = {
-    CommandEntry{"inventory", kInventoryScreen},
     CommandEntry{"use hammer for lamp", act(Action::SmashLamp)},
     CommandEntry{"take wire", act(Action::TakeWire)},
     CommandEntry{"south", enter(RoomCode::Bedroom)},
     CommandEntry{"look", enter(RoomCode::BedroomNorth)},
-    CommandEntry{"help", kHelpScreen},
-    CommandEntry{"exit", kGameOver},
-    CommandEntry{"look lamp", fixtureLook(kLampLook)},
-    CommandEntry{"look key", act(Action::LookKey)},
-    CommandEntry{"look wire", act(Action::LookWire)},
-    CommandEntry{"look document", act(Action::LookDocuments)},
-    CommandEntry{"look hammer", act(Action::LookHammer)},
+    CommandEntry{"look lamp", fixtureLook(&Texts::lampLook)},
 };
 
 constexpr std::array kHallEndLines = {
-    ifClear(&WorldState::vaseBroken, kVaseWhole),
-    ifSet(&WorldState::vaseBroken, kVaseBroken),
-    ifSet(&WorldState::keyByVase, kKeyByVase),
-    always(kHallEndWindow),
+    ifClear(&WorldState::vaseBroken, &Texts::vaseWhole),
+    ifSet(&WorldState::vaseBroken, &Texts::vaseBroken),
+    ifSet(&WorldState::keyByVase, &Texts::keyByVase),
+    always(&Texts::hallEndWindow),
 };
 constexpr std::array kHallEndCommands = {
-    CommandEntry{"inventory", kInventoryScreen},
     CommandEntry{"use hammer for vase", act(Action::SmashVase)},
     CommandEntry{"west", enter(RoomCode::Hall)},
     CommandEntry{"look", enter(RoomCode::HallEnd)},
     CommandEntry{"take key", act(Action::TakeKey)},
     CommandEntry{"use wire for window", act(Action::Escape)},
-    CommandEntry{"help", kHelpScreen},
-    CommandEntry{"exit", kGameOver},
     CommandEntry{"east", enter(RoomCode::Kitchen)},
-    CommandEntry{"look vase", fixtureLook(kVaseLook)},
-    CommandEntry{"look window", fixtureLook(kHallEndWindowLook)},
-    CommandEntry{"look key", act(Action::LookKey)},
-    CommandEntry{"look wire", act(Action::LookWire)},
-    CommandEntry{"look document", act(Action::LookDocuments)},
-    CommandEntry{"look hammer", act(Action::LookHammer)},
+    CommandEntry{"look vase", fixtureLook(&Texts::vaseLook)},
+    CommandEntry{"look window", fixtureLook(&Texts::hallEndWindowLook)},
 };
 
 constexpr std::array kKitchenLines = {
-    always(kKitchen),
-    ifClear(&WorldState::hasHammer, kHammerOnFloor),
+    always(&Texts::kitchen),
+    ifClear(&WorldState::hasHammer, &Texts::hammerOnFloor),
 };
 constexpr std::array kKitchenCommands = {
-    CommandEntry{"inventory", kInventoryScreen},
     CommandEntry{"west", enter(RoomCode::HallEnd)},
     CommandEntry{"look", enter(RoomCode::Kitchen)},
-    CommandEntry{"help", kHelpScreen},
-    CommandEntry{"exit", kGameOver},
     CommandEntry{"take hammer", act(Action::TakeHammer)},
-    CommandEntry{"look key", act(Action::LookKey)},
-    CommandEntry{"look wire", act(Action::LookWire)},
-    CommandEntry{"look document", act(Action::LookDocuments)},
-    CommandEntry{"look hammer", act(Action::LookHammer)},
 };
 
 struct Room {
@@ -179,11 +147,23 @@ Room room(RoomCode code) {
 
 }  // namespace
 
-std::span<const CommandEntry> commandTable(RoomCode code) { return room(code).commands; }
+const CommandEntry* findCommand(RoomCode code, std::string_view command) {
+  for (const std::span<const CommandEntry> table : {room(code).commands, std::span<const CommandEntry>(kSharedCommands)}) {
+    for (const CommandEntry& entry : table) {
+      if (entry.command == command) return &entry;
+    }
+  }
+  return nullptr;
+}
 
 void describeRoom(Session& session, RoomCode code) {
-  for (const DescriptionLine& line : room(code).description) {
-    if (line.flag == nullptr || session.world.*line.flag == line.value) session.console.printLine(line.text);
+  for (const DescriptionLine& part : room(code).description) {
+    if (part.flag != nullptr && session.world.*part.flag != part.value) continue;
+    if (part.block != nullptr) {
+      for (const std::string_view line : session.texts.*part.block) session.console.printLine(line);
+    } else {
+      session.console.printLine(part.line != nullptr ? session.texts.*part.line : kBlank);
+    }
   }
 }
 

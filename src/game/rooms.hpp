@@ -2,11 +2,11 @@
 // prompt takes.
 #pragma once
 
-#include <span>
 #include <string_view>
 
 #include "game/actions.hpp"
 #include "game/game.hpp"
+#include "game/texts.hpp"
 #include "game/world_state.hpp"
 
 namespace hostage::game {
@@ -14,9 +14,9 @@ namespace hostage::game {
 struct Outcome {
   enum class Kind { EnterRoom, ShowHelp, ShowInventory, GameOver, Act, FixtureLook };
   Kind kind;
-  RoomCode room{};          // EnterRoom
-  Action action{};          // Act
-  std::string_view line{};  // FixtureLook
+  RoomCode room{};                         // EnterRoom
+  Action action{};                         // Act
+  texts::Line texts::Texts::*line{};       // FixtureLook
 };
 
 struct CommandEntry {
@@ -24,10 +24,10 @@ struct CommandEntry {
   Outcome outcome;
 };
 
-// Compared with the command in this order; the first entry equal to it
-// decides, except that a fixture look prints its line and lets the
-// comparison go on.
-std::span<const CommandEntry> commandTable(RoomCode room);
+// The entry of the room's table, or of the tail every room shares, that is
+// the command exactly; none when no room entry is. No command is in a table
+// twice, so the order they are compared in decides nothing.
+const CommandEntry* findCommand(RoomCode room, std::string_view command);
 
 // Prints the room's description as the flags now are.
 void describeRoom(Session& session, RoomCode room);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/texts.hpp"
 #include "game/world_state.hpp"
 
 namespace hostage {
@@ -15,6 +16,8 @@ namespace game {
 // command read yet.
 struct Session {
   Console& console;
+  // The table of the run's language, picked once.
+  const texts::Texts& texts;
   WorldState world;
   // The command most recently read at a room's prompt.
   std::string lastCommand;
