@@ -148,6 +148,8 @@ void FullScreenView::handBack(bool showRest) {
     moveTo(TextScreen::kWindowRows, 0);  // the 25th row, always blank
   } else {
     scrolling();
+    // Without output processing a line feed keeps the column.
+    moveTo(TextScreen::kBottomRow, 0);
   }
 }
 

@@ -3,8 +3,6 @@
 // must match the model after every operation, at 80x24, 80x25 and larger,
 // across window changes and a terminal too small for the game. The plain
 // view's lines must be the model's rows as they left the print position.
-#include <vterm.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,12 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cp866.hpp"
 #include "console/full_screen_view.hpp"
 #include "console/glyphs.hpp"
 #include "console/line_editor.hpp"
 #include "console/plain_view.hpp"
 #include "console/terminal_sequences.hpp"
 #include "fan_out.hpp"
+#include "support/memory_terminal.hpp"
 
 namespace {
 
@@ -34,60 +34,10 @@ void check(bool condition, const char* what) {
 
 // The one character a glyph's UTF-8 bytes stand for.
 std::uint32_t codePointOf(std::string_view utf8) {
-  const auto lead = static_cast<std::uint8_t>(utf8[0]);
-  if (lead < 0x80) return lead;
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  std::uint32_t codePoint = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) codePoint = (codePoint << 6) | (static_cast<std::uint8_t>(utf8[i]) & 0x3F);
-  return codePoint;
+  return hostage::cp866::detail::decodeUtf8(utf8.data(), utf8.size()).codePoint;
 }
 
-// A terminal in memory: its cells and its cursor.
-class Emulator {
- public:
-  Emulator(int rows, int columns) : rows_(rows), columns_(columns), vterm_(vterm_new(rows, columns)) {
-    vterm_set_utf8(vterm_, 1);
-    screen_ = vterm_obtain_screen(vterm_);
-    callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-      if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Emulator*>(user)->cursorVisible_ = value->boolean != 0;
-      return 1;
-    };
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_reset(screen_, 1);
-  }
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-  ~Emulator() { vterm_free(vterm_); }
-
-  void feed(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
-  void resize(int rows, int columns) {
-    rows_ = rows;
-    columns_ = columns;
-    vterm_set_size(vterm_, rows, columns);
-  }
-  int rows() const { return rows_; }
-  int columns() const { return columns_; }
-  // What the cell shows; a blank for a cell never written.
-  std::uint32_t cell(int row, int column) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-    return cell.chars[0] == 0 ? ' ' : cell.chars[0];
-  }
-  bool cursorVisible() const { return cursorVisible_; }
-  VTermPos cursor() const {
-    VTermPos position{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-    return position;
-  }
-
- private:
-  int rows_;
-  int columns_;
-  VTerm* vterm_;
-  VTermScreen* screen_ = nullptr;
-  VTermScreenCallbacks callbacks_{};
-  bool cursorVisible_ = true;
-};
+using Emulator = hostage::testing::MemoryTerminal;
 
 struct Size {
   int rows;
