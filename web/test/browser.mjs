@@ -1,31 +1,59 @@
-// Headless Chromium with the built page open, and what the page said and
-// asked for while it ran.
+// A browser with the built page open, and what the page said and asked for
+// while it ran. HOSTAGE_BROWSER picks the engine: chromium (the default),
+// firefox or webkit, each the build that Debian packages.
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { launchWebKit } from './webdriver.mjs';
 
 export const buildDir = resolve(process.env.HOSTAGE_WEB_BUILD ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build-web'));
 export const pageFile = join(buildDir, 'hostage.html');
 export const pageUrl = pathToFileURL(pageFile).href;
 
-export async function launch() {
-  const profile = mkdtempSync(join(tmpdir(), 'hostage-chromium-'));
+export const engine = process.env.HOSTAGE_BROWSER ?? 'chromium';
+export const engines = ['chromium', 'firefox', 'webkit'];
+if (!engines.includes(engine)) throw new Error(`HOSTAGE_BROWSER is ${engine}, not one of ${engines.join(', ')}`);
+
+const viewport = { width: 1024, height: 720 };
+// A page that hangs fails its test in seconds, not minutes.
+const protocolTimeout = 15000;
+
+function launchChromium(profile) {
   const args = [
     '--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
     '--disable-sync', '--no-first-run', `--user-data-dir=${profile}`,
   ];
   // Chromium's sandbox cannot start as root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
+  return puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
     args,
-    defaultViewport: { width: 1024, height: 720 },
-    // A page that hangs fails its test in seconds, not minutes.
-    protocolTimeout: 15000,
+    defaultViewport: viewport,
+    protocolTimeout,
   });
+}
+
+// Over WebDriver BiDi; Firefox keeps its profile under HOME, so HOME is the
+// run's own.
+function launchFirefox(profile) {
+  return puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+    headless: true,
+    env: { ...process.env, HOME: profile },
+    extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false },
+    defaultViewport: viewport,
+    protocolTimeout,
+  });
+}
+
+export async function launch() {
+  if (engine === 'webkit') return launchWebKit(viewport);
+  const profile = mkdtempSync(join(tmpdir(), `hostage-${engine}-`));
+  const browser = await (engine === 'firefox' ? launchFirefox : launchChromium)(profile);
   return {
     browser,
     async close() {
