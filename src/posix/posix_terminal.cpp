@@ -40,6 +40,22 @@ termios emergencyTermios{};
 volatile std::sig_atomic_t emergencyHasTermios = 0;
 int emergencyInput = 0;
 int emergencyOutput = 1;
+volatile std::sig_atomic_t emergencyOutputIsTerminal = 0;
+
+// The output, when the program has no description of it of its own and
+// writes through the blocking one it shares with the shell (-1 otherwise),
+// and that description's flags at start. From the moment the run is asked
+// to end until it is over, that description does not block either.
+int sharedOutput = -1;
+int sharedOutputFlags = 0;
+
+void stopBlocking() {
+  if (sharedOutput >= 0) fcntl(sharedOutput, F_SETFL, sharedOutputFlags | O_NONBLOCK);
+}
+
+void blockAgain() {
+  if (sharedOutput >= 0) fcntl(sharedOutput, F_SETFL, sharedOutputFlags);
+}
 
 // Faults of the program's own: the handler restores the terminal itself and
 // dies by the signal. The kernel delivers these even when ignored, so an
@@ -76,28 +92,67 @@ void drainWake() {
 }
 
 void wake() {
-  const int saved = errno;
   const char byte = 0;
   [[maybe_unused]] const ssize_t ignored = ::write(wakeWrite, &byte, 1);
-  errno = saved;
 }
 
 extern "C" void onAskingSignal(int signal) {
+  const int saved = errno;
   switch (signal) {
     case SIGTSTP: pendingSuspend = 1; break;
     case SIGCONT: pendingResume = 1; break;
     case SIGWINCH: pendingResize = 1; break;
-    default: pendingTerminate = signal; break;
+    default:
+      pendingTerminate = signal;
+      // A write that has not begun yet must not wait either.
+      stopBlocking();
+      break;
   }
   wake();
+  errno = saved;
+}
+
+// What goes out at once on a descriptor that does not block.
+std::size_t writeNow(int fd, const char* bytes, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t written = ::write(fd, bytes + done, size - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+    } else if (written < 0 && errno != EINTR) {
+      break;
+    }
+  }
+  return done;
+}
+
+// The undo on a way out, which must not wait for a terminal that takes
+// nothing. Async-signal-safe. If it does not all go at once, the output
+// still queued for the terminal is dropped to make room (it is about to
+// mean nothing) and the undo is sent whole after a CAN, which ends any
+// sequence cut short; a terminal whose output is stopped takes nothing even
+// then, so it is started for the undo alone and stopped again.
+void handBackNow(int fd, bool terminal, const char* undo, std::size_t size) {
+  static constexpr char kCancel = '\x18';
+  if (writeNow(fd, undo, size) == size || !terminal) return;
+  tcflush(fd, TCOFLUSH);
+  if (writeNow(fd, &kCancel, 1) == 1) {
+    writeNow(fd, undo, size);
+    return;
+  }
+  if (tcflow(fd, TCOON) != 0) return;
+  if (writeNow(fd, &kCancel, 1) == 1) writeNow(fd, undo, size);
+  tcflow(fd, TCOOFF);
 }
 
 // Only async-signal-safe calls: put the terminal's modes back, then die by
-// the same signal. The output never blocks, so neither does this.
+// the same signal. No write waits, so neither does this.
 extern "C" void onCrashSignal(int signal) {
+  stopBlocking();
   if (emergencyRestoreLength > 0) {
-    [[maybe_unused]] const ssize_t ignored = ::write(emergencyOutput, emergencyRestore, emergencyRestoreLength);
+    handBackNow(emergencyOutput, emergencyOutputIsTerminal != 0, emergencyRestore, emergencyRestoreLength);
   }
+  blockAgain();
   if (emergencyHasTermios) tcsetattr(emergencyInput, TCSANOW, &emergencyTermios);
   std::signal(signal, SIG_DFL);
   std::raise(signal);
@@ -201,7 +256,12 @@ TerminalSetup PosixTerminal::open() {
   }
   open_ = true;
 
-  if (const int copy = nonBlockingCopy(output_); copy >= 0) writeFd_ = copy;
+  if (const int copy = nonBlockingCopy(output_); copy >= 0) {
+    writeFd_ = copy;
+  } else if (const int flags = fcntl(output_, F_GETFL); flags >= 0 && (flags & O_NONBLOCK) == 0) {
+    sharedOutput = output_;
+    sharedOutputFlags = flags;
+  }
   if (setup.keysFromTerminal && tcgetattr(input_, &saved_) == 0) {
     setup.eraseChar = saved_.c_cc[VERASE];
     ours_ = saved_;
@@ -216,6 +276,7 @@ TerminalSetup PosixTerminal::open() {
   }
   emergencyInput = input_;
   emergencyOutput = writeFd_;
+  emergencyOutputIsTerminal = outputIsTerminal_ ? 1 : 0;
   installSignalHandlers();
   if (ownsModes_ && setup.fullScreen) {
     // Keys typed ahead went through the terminal's own line mode, which
@@ -398,7 +459,9 @@ void PosixTerminal::applyChanges() {
 void PosixTerminal::undoChanges() {
   std::string undo;
   for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) undo += it->second;
-  write(undo);
+  if (!outputGone_ && !writeAll(undo) && pendingTerminate != 0) {
+    handBackNow(writeFd_, outputIsTerminal_, undo.data(), undo.size());
+  }
   if (ownsModes_) tcsetattr(input_, TCSANOW, &saved_);
 }
 
@@ -406,6 +469,8 @@ void PosixTerminal::close() {
   if (!open_) return;
   open_ = false;
   undoChanges();
+  blockAgain();
+  sharedOutput = -1;
   changes_.clear();
   emergencyRestoreLength = 0;
   emergencyHasTermios = 0;

@@ -93,7 +93,8 @@ pty::ChildOptions childOptions(SessionOptions& options) {
           .keepSlave = true,
           .stoppable = true,
           .input = options.input,
-          .ignoredSignals = std::move(options.ignoredSignals)};
+          .ignoredSignals = std::move(options.ignoredSignals),
+          .lockTerminal = options.lockTerminal};
 }
 
 TerminalModes readModes(int fd) {
@@ -389,6 +390,14 @@ void PtySession::resizeNow(int rows, int columns) {
 
 void PtySession::signal(int signal) {
   if (kill(child_.pid(), signal) != 0) fail("kill");
+}
+
+void PtySession::stopOutput() {
+  if (tcflow(child_.slave(), TCOOFF) != 0) fail("tcflow");
+}
+
+void PtySession::resumeOutput() {
+  if (tcflow(child_.slave(), TCOON) != 0) fail("tcflow");
 }
 
 void PtySession::closeMaster() {

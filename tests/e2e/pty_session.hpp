@@ -71,6 +71,8 @@ struct SessionOptions {
   pty::ChildOptions::Input input = pty::ChildOptions::Input::Terminal;
   // Set to be ignored when the program starts.
   std::vector<int> ignoredSignals;
+  // The terminal cannot be opened again (see pty::ChildOptions).
+  bool lockTerminal = false;
 };
 
 class PtySession {
@@ -131,6 +133,10 @@ class PtySession {
   // shows is sure again only once the program has drawn it anew.
   void resizeNow(int rows, int columns);
   void signal(int signal);
+  // Stops and restarts the terminal's output, as tcflow() does: while it is
+  // stopped, a write to the terminal takes nothing.
+  void stopOutput();
+  void resumeOutput();
   // Hangs up the terminal, as closing a terminal window does.
   void closeMaster();
 

@@ -65,42 +65,70 @@ std::chrono::milliseconds timeToEnd(PtySession& s, int signal, ProcessEnd& end) 
   return took;
 }
 
-class StalledTerminal : public testing::TestWithParam<NamedSignal> {};
+// How the terminal takes no output: its reader reads nothing, or its
+// output is stopped, so that a write to it takes nothing at all.
+enum class Stall { Unread, Stopped };
 
-TEST_P(StalledTerminal, EndsTheProgramWithin100MsAndGivesTheModesBack) {
+struct StallCase {
+  const char* name;
+  int signal;
+  Stall stall;
+  // The program can open a non-blocking description of the terminal of its
+  // own; without it, it has only the blocking one it shares with the shell.
+  bool reopenable;
+};
+void PrintTo(const StallCase& c, std::ostream* out) { *out << c.name; }
+
+class StalledTerminal : public testing::TestWithParam<StallCase> {};
+
+TEST_P(StalledTerminal, EndsTheProgramWithin100MsAndHandsTheTerminalBack) {
+  const StallCase& c = GetParam();
   constexpr int kHelps = 200;
   std::string helps;
   for (int i = 0; i < kHelps; ++i) helps += "help\r";
-  PtySession s(game());
+  SessionOptions options = game();
+  options.lockTerminal = !c.reopenable;
+  PtySession s(options);
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
   // Answers that fill the terminal's buffers many times over, and the
-  // terminal reads none of them: the program's output is blocked.
+  // terminal takes none of them: the program's output is blocked.
+  if (c.stall == Stall::Stopped) s.stopOutput();
   s.send(helps);
   std::this_thread::sleep_for(300ms);
   ProcessEnd end;
-  const std::chrono::milliseconds stalled = timeToEnd(s, GetParam().signal, end);
-  EXPECT_EQ(end, ProcessEnd::killedBy(GetParam().signal));
+  const std::chrono::milliseconds stalled = timeToEnd(s, c.signal, end);
+  EXPECT_EQ(end, ProcessEnd::killedBy(c.signal));
   EXPECT_LT(stalled, 100ms);
   EXPECT_EQ(s.modesNow(), s.modesAtStart());
-  // What the terminal holds, read at last.
+  // What the terminal holds, read at last: the answers were dropped for
+  // the undo of every mode the program changed.
+  if (c.stall == Stall::Stopped) s.resumeOutput();
   s.watchFor(300ms);
   const std::vector<std::string> rows = s.history(s.rows());
   EXPECT_LT(std::count(rows.begin(), rows.end(), "? help"), kHelps) << "the output was never blocked";
+  expectHandedBack(s);
 
   // The same signal at an idle prompt, for comparison.
-  PtySession idle(game());
+  PtySession idle(options);
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(idle));
   ProcessEnd idleEnd;
-  const std::chrono::milliseconds reference = timeToEnd(idle, GetParam().signal, idleEnd);
-  EXPECT_EQ(idleEnd, ProcessEnd::killedBy(GetParam().signal));
-  std::cout << GetParam().name << ": " << stalled.count() << " ms to end with the output blocked, "
-            << reference.count() << " ms at an idle prompt\n";
+  const std::chrono::milliseconds reference = timeToEnd(idle, c.signal, idleEnd);
+  EXPECT_EQ(idleEnd, ProcessEnd::killedBy(c.signal));
+  std::cout << c.name << ": " << stalled.count() << " ms to end with the output blocked, " << reference.count()
+            << " ms at an idle prompt\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminal,
-                         testing::Values(NamedSignal{"SIGTERM", SIGTERM}, NamedSignal{"SIGHUP", SIGHUP},
-                                         NamedSignal{"SIGINT", SIGINT}, NamedSignal{"SIGSEGV", SIGSEGV}),
-                         nameOf);
+INSTANTIATE_TEST_SUITE_P(
+    Signals, StalledTerminal,
+    testing::Values(StallCase{"SIGTERM", SIGTERM, Stall::Unread, true}, StallCase{"SIGHUP", SIGHUP, Stall::Unread, true},
+                    StallCase{"SIGINT", SIGINT, Stall::Unread, true}, StallCase{"SIGSEGV", SIGSEGV, Stall::Unread, true},
+                    StallCase{"SIGTERM_Stopped", SIGTERM, Stall::Stopped, true},
+                    StallCase{"SIGSEGV_Stopped", SIGSEGV, Stall::Stopped, true},
+                    StallCase{"SIGTERM_NotReopenable", SIGTERM, Stall::Unread, false},
+                    StallCase{"SIGTERM_Stopped_NotReopenable", SIGTERM, Stall::Stopped, false},
+                    StallCase{"SIGHUP_Stopped_NotReopenable", SIGHUP, Stall::Stopped, false},
+                    StallCase{"SIGSEGV_Stopped_NotReopenable", SIGSEGV, Stall::Stopped, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class IgnoredAtStart : public testing::TestWithParam<NamedSignal> {};
 

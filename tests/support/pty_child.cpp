@@ -1,6 +1,7 @@
 #include "support/pty_child.hpp"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -126,6 +127,12 @@ PtyChild::PtyChild(ChildOptions options) {
     // The first terminal a session leader opens becomes its controlling one.
     const int terminal = open(slaveName.c_str(), O_RDWR);
     if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0) _exit(126);
+    // Open for this process alone, and without the capability that would
+    // let the program open it all the same.
+    if (options.lockTerminal) {
+      if (ioctl(terminal, TIOCEXCL) != 0) _exit(126);
+      prctl(PR_CAPBSET_DROP, CAP_SYS_ADMIN, 0, 0, 0);
+    }
     if (options.stoppable && !keepGroupFromBeingOrphaned(helperPipe[1])) _exit(126);
     dup2(terminal, 0);
     dup2(options.outputToPipe ? outputPipe[1] : terminal, 1);

@@ -40,6 +40,10 @@ struct ChildOptions {
   // Signals the program starts with set to be ignored, as nohup or
   // trap '' SIGNAL leave them.
   std::vector<int> ignoredSignals;
+  // The terminal cannot be opened again once the program has it, as for a
+  // program run as another user or without /proc: it must make do with the
+  // descriptors it was given.
+  bool lockTerminal = false;
 };
 
 class PtyChild {
