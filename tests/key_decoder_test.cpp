@@ -267,7 +267,12 @@ std::vector<SequenceCase> swallowedCases() {
       {"window title ended by BEL", "\x1b]0;a title\x07" "a", {ch('a')}},
       {"window title ended by ESC \\", "\x1b]2;Ж title\x1b\\" "a", {ch('a')}},
       {"window title cut by a sequence", "\x1b]0;ti\x1b[A", {noChar(keys::kUp)}},
-      {"window title cut by Enter", "\x1b]0;ti\r", {kEnter}},
+      {"Enter inside a window title", "\x1b]0;ti\rtle\x07" "a", {ch('a')}},
+      {"control bytes inside a window title", "\x1b]2;a\tb\n\x7f\0c\x07" "a"s, {ch('a')}},
+      {"control bytes inside a device control string", "\x1bPab\tcd\r\ncd\x03\x1b\\" "a", {ch('a')}},
+      {"CAN cancels a device control string", "\x1bPab\x18" "cd", {ch('c'), ch('d')}},
+      {"SUB cancels a window title", "\x1b]2;ab\x1a" "cd", {ch('c'), ch('d')}},
+      {"CAN cancels an application program command", "\x1b_Gi\x18\r", {kEnter}},
       {"device control string", "\x1bP1$r0m\x1b\\" "a", {ch('a')}},
       {"application program command", "\x1b_Gi=1;OK\x1b\\" "a", {ch('a')}},
       {"privacy message", "\x1b^private\x07" "a", {ch('a')}},
@@ -329,7 +334,9 @@ TEST(KeyDecoder, WaitTellsEscAndAltKeysFromSequences) {
       {"Esc Esc", {"\x1b\x1b", ""}, {kEsc, kEsc}},
       {"Esc and Enter together are Alt-Enter", {"\x1b\r"}, {noChar(28)}},
       {"Esc, the wait, Enter", {"\x1b", "", "\r"}, {kEsc, kEnter}},
-      {"CR LF with a wait between", {"\r", "", "\n"}, {kEnter}},
+      {"CR and LF in two reads are one Enter", {"\r", "\n"}, {kEnter}},
+      {"CR, the wait, LF are two", {"\r", "", "\n"}, {kEnter, kEnter}},
+      {"CR, the wait, CR LF", {"\r", "", "\r\n"}, {kEnter, kEnter}},
       {"Esc [ alone is Alt-[", {"\x1b[", "", "A"}, {noChar(26), ch('A')}},
       {"Esc O alone is Alt-O", {"\x1bO", ""}, {noChar(24)}},
       {"Esc ] alone is Alt-]", {"\x1b]", "", "a"}, {noChar(27), ch('a')}},
@@ -372,6 +379,46 @@ TEST(KeyDecoder, PendingWhileBytesAreKept) {
     KeyDecoder decoder;
     run(decoder, {c.bytes});
     EXPECT_EQ(decoder.pending(), c.pending);
+  }
+}
+
+TEST(KeyDecoder, AwaitsTheRestOfAStringLongerThanTheRestOfAKey) {
+  using Awaiting = KeyDecoder::Awaiting;
+  const std::string longest(KeyDecoder::kLongestAwaitedString, 'q');
+  const struct {
+    const char* name;
+    std::string bytes;
+    Awaiting awaiting;
+  } cases[] = {
+      {"nothing", "", Awaiting::Nothing},
+      {"a key", "a", Awaiting::Nothing},
+      {"a whole sequence", "\x1b[A", Awaiting::Nothing},
+      {"Esc", "\x1b", Awaiting::RestOfKey},
+      {"a sequence begun", "\x1b[1;", Awaiting::RestOfKey},
+      {"a character begun", "\xd0", Awaiting::RestOfKey},
+      {"CR, whose LF may follow", "\r", Awaiting::RestOfKey},
+      {"CR LF", "\r\n", Awaiting::Nothing},
+      {"LF", "\n", Awaiting::Nothing},
+      {"CR, then a key", "\ra", Awaiting::Nothing},
+      {"device control string opened", "\x1bP", Awaiting::RestOfString},
+      {"window title begun", "\x1b]0;ti", Awaiting::RestOfString},
+      {"application program command begun", "\x1b_G", Awaiting::RestOfString},
+      {"privacy message begun", "\x1b^p", Awaiting::RestOfString},
+      {"start of string begun", "\x1bXs", Awaiting::RestOfString},
+      {"a string's terminator begun", "\x1bPab\x1b", Awaiting::RestOfString},
+      {"a string as long as is waited for", "\x1bP" + longest, Awaiting::RestOfString},
+      {"a string longer than that", "\x1bP" + longest + "q", Awaiting::RestOfKey},
+      {"a string ended", "\x1bPab\x1b\\", Awaiting::Nothing},
+      {"a string cancelled", "\x1bPab\x18", Awaiting::Nothing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder whole;
+    run(whole, {c.bytes});
+    EXPECT_EQ(whole.awaiting(), c.awaiting);
+    KeyDecoder split;
+    run(split, oneByteEach(c.bytes));
+    EXPECT_EQ(split.awaiting(), c.awaiting);
   }
 }
 

@@ -83,6 +83,8 @@ std::vector<KeyPress> keysOf(Console& console) {
 constexpr KeyPress ch(std::uint8_t c) { return {c, 0}; }
 constexpr KeyPress noChar(std::uint8_t scanCode) { return {0, scanCode}; }
 constexpr KeyPress kEsc{keys::kEsc, 0};
+constexpr KeyPress kEnter = keys::kEnterKey;
+constexpr Milliseconds kStringPause = Console::kStringPause;
 constexpr KeyPress kCtrlLeft = noChar(keys::kCtrlLeft);
 
 struct TimedCase {
@@ -112,6 +114,23 @@ TEST(KeyWait, EachByteOfASequenceGivesTheRestTheWholeWaitAgain) {
       {"a character in pieces", 15ms, {{0ms, "\xd0"}, {10ms, "\x96"}}, {ch(0x86)}},
       {"a character cut by a pause", 15ms, {{0ms, "\xd0"}, {20ms, "\x96" "a"}}, {ch('a')}},
       {"a long sequence over a slow link is dropped whole", 15ms, longSequence, {ch('a')}},
+      {"a string paused inside for longer than a key's wait", 15ms,
+       {{0ms, "\x1b]11;rgb:00"}, {20ms, "00/0000/0000\x07" "a"}}, {ch('a')}},
+      {"a string paused before its terminator's last byte", 15ms,
+       {{0ms, "\x1bP1$r0m\x1b"}, {20ms, "\\a"}}, {ch('a')}},
+      {"a string paused for just under its longest pause", 15ms,
+       {{0ms, "\x1bPab"}, {kStringPause - 1ms, "cd\x1b\\a"}}, {ch('a')}},
+      {"a string paused for longer is dropped, and what follows typed", 15ms,
+       {{0ms, "\x1bPab"}, {kStringPause + 1ms, "cd"}}, {ch('c'), ch('d')}},
+      {"an unended string eats no keys typed after its longest pause", 15ms,
+       {{0ms, "\x1b]0;"}, {10ms, "a"}, {kStringPause + 1ms, "look\r"}}, {ch('l'), ch('o'), ch('o'), ch('k'), kEnter}},
+      {"a string grown past the length waited for has a key's wait", 15ms,
+       {{0ms, "\x1bP" + std::string(KeyDecoder::kLongestAwaitedString + 1, 'q')}, {20ms, "cd"}},
+       {ch('c'), ch('d')}},
+      {"a key's wait longer than a string's serves strings too", kStringPause + 1000ms,
+       {{0ms, "\x1bPab"}, {kStringPause + 500ms, "cd\x1b\\a"}}, {ch('a')}},
+      {"CR and LF within the wait are one Enter", 15ms, {{0ms, "\r"}, {10ms, "\n"}}, {kEnter}},
+      {"CR, and LF after the wait, are two Enters", 15ms, {{0ms, "\r"}, {300ms, "\n"}}, {kEnter, kEnter}},
       {"a window change does not cut a sequence", 15ms,
        {{0ms, "\x1b["}, resizeTo(10ms, 30, 100), {4ms, "1;5D"}}, {kCtrlLeft}},
       {"a lone Esc that ends a key press is Esc at once", 15ms, {keyPress(0ms, "\x1b"), keyPress(1ms, "x")}, {kEsc, ch('x')}},

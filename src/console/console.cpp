@@ -190,7 +190,7 @@ void Console::fill(Wait wait) {
 
 std::optional<Console::Milliseconds> Console::waitLimit() const {
   std::optional<Clock::time_point> until;
-  if (decoder_.pending()) until = sequenceDeadline_;
+  if (decoder_.awaiting() != KeyDecoder::Awaiting::Nothing) until = sequenceDeadline_;
   if (resizeOwed_ && (!until || resizeDeadline_ < *until)) until = resizeDeadline_;
   if (!until) return std::nullopt;
   return std::max(std::chrono::ceil<Milliseconds>(*until - terminal_.now()), Milliseconds{0});
@@ -206,7 +206,7 @@ InputEvent Console::readOnce(std::optional<Milliseconds> timeout) {
 }
 
 void Console::expireDueSequence(Clock::time_point now) {
-  if (decoder_.pending() && now >= *sequenceDeadline_) decoder_.expire(queue_);
+  if (decoder_.awaiting() != KeyDecoder::Awaiting::Nothing && now >= *sequenceDeadline_) decoder_.expire(queue_);
 }
 
 void Console::applyDueResize(Clock::time_point now) {
@@ -223,7 +223,7 @@ void Console::handle(const InputEvent& event, std::span<const char> bytes) {
   switch (event.kind) {
     case InputEvent::Kind::Bytes:
       decoder_.feed(std::string_view(bytes.data(), bytes.size()), queue_);
-      if (!decoder_.pending()) return;
+      if (decoder_.awaiting() == KeyDecoder::Awaiting::Nothing) return;
       // What ended a key press is a key as it stands: a lone Esc is Esc.
       if (event.keysEnd) {
         decoder_.expire(queue_);
@@ -231,7 +231,9 @@ void Console::handle(const InputEvent& event, std::span<const char> bytes) {
       }
       // Each byte of an unfinished sequence gives the rest the whole wait
       // again: a slow link brings a sequence in pieces.
-      sequenceDeadline_ = terminal_.now() + sequenceWait_;
+      sequenceDeadline_ = terminal_.now() + (decoder_.awaiting() == KeyDecoder::Awaiting::RestOfString
+                                                 ? std::max(sequenceWait_, kStringPause)
+                                                 : sequenceWait_);
       return;
     case InputEvent::Kind::TimedOut:
       return;

@@ -32,6 +32,9 @@ class StringStore {
 class Console {
  public:
   static constexpr std::uint16_t kOutOfStringSpace = 14;
+  // The longest pause inside a string that the terminal sends (a reply, a
+  // report) before what came is dropped and the bytes after it are keys.
+  static constexpr std::chrono::milliseconds kStringPause{1000};
 
   explicit Console(Terminal& terminal, StringStore& strings = defaultStrings());
   Console(const Console&) = delete;

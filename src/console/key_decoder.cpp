@@ -21,6 +21,10 @@ constexpr std::uint8_t kApc = '_';
 constexpr std::uint8_t kPm = '^';
 constexpr std::uint8_t kSos = 'X';
 constexpr std::uint8_t kBell = 0x07;
+// CAN and SUB cancel a string; every other control byte inside one is part
+// of it.
+constexpr std::uint8_t kCancel = 0x18;
+constexpr std::uint8_t kSubstitute = 0x1A;
 constexpr std::uint8_t kStringTerminator = '\\';
 // ESC [ M and three bytes of any value: a mouse report in the oldest form.
 constexpr std::uint8_t kMouseReport = 'M';
@@ -319,7 +323,19 @@ void KeyDecoder::feed(std::string_view bytes, KeySink& out) {
   for (const char byte : bytes) decodeByte(static_cast<std::uint8_t>(byte), out);
 }
 
+KeyDecoder::Awaiting KeyDecoder::awaiting() const {
+  const bool inString = length_ >= 2 && kept_[0] == kEscByte && opensString(kept_[1]);
+  if (inString && stringLength_ <= kLongestAwaitedString) return Awaiting::RestOfString;
+  if (length_ > 0 || lastWasCarriageReturn_) return Awaiting::RestOfKey;
+  return Awaiting::Nothing;
+}
+
 void KeyDecoder::expire(KeySink& out) {
+  lastWasCarriageReturn_ = false;
+  giveUpKept(out);
+}
+
+void KeyDecoder::giveUpKept(KeySink& out) {
   if (length_ == 1 && kept_[0] == kEscByte) {
     out.push({keys::kEsc, 0});
   } else if (length_ == 2 && kept_[0] == kEscByte && opensSequence(kept_[1])) {
@@ -336,12 +352,13 @@ void KeyDecoder::decodeByte(std::uint8_t byte, KeySink& out) {
     return;
   }
   // CR, LF and CR LF are each one Enter: a terminal sends LF for the
-  // keypad's Enter, or CR LF for Enter in its new-line mode.
+  // keypad's Enter, or CR LF together for Enter in its new-line mode. An LF
+  // that comes after the wait is Ctrl-J, or the keypad's Enter, pressed.
   const bool afterCarriageReturn = std::exchange(lastWasCarriageReturn_, byte == '\r');
   if (byte == '\n' && afterCarriageReturn) return;
   if (settings_.lineMode && (byte == '\r' || byte == '\n')) {
     // A line has ended: nothing more can come for what is kept.
-    expire(out);
+    giveUpKept(out);
     out.push(keys::kEnterKey);
     return;
   }
@@ -442,15 +459,15 @@ void KeyDecoder::continueString(std::uint8_t byte, KeySink& out) {
     decodeByte(byte, out);
     return;
   }
-  if (byte == kBell) {
+  if (byte == kBell || byte == kCancel || byte == kSubstitute) {
     drop();
   } else if (byte == kEscByte) {
     escapeInString_ = true;
-  } else if (byte < 0x20 || byte == kDeleteByte) {
-    drop();
-    decodeFresh(byte, out);
-  } else if (length_ == 2) {
-    keep(byte);  // one byte of it is enough to know it is no lone ESC ]
+  } else {
+    // Inside a string every other byte is the string's, a control byte too:
+    // none of it is typed.
+    if (length_ == 2) keep(byte);  // one byte of it is enough to know it is no lone ESC ]
+    if (stringLength_ <= kLongestAwaitedString) ++stringLength_;
   }
 }
 
@@ -500,6 +517,7 @@ void KeyDecoder::drop() {
   length_ = 0;
   overflowed_ = false;
   escapeInString_ = false;
+  stringLength_ = 0;
 }
 
 }  // namespace hostage

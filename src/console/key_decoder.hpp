@@ -37,16 +37,28 @@ class KeyDecoder {
   void feed(std::string_view bytes, KeySink& out);
 
   // True while bytes of an unfinished sequence (a lone Esc among them) are
-  // kept: the caller waits a short while for more, then calls expire().
+  // kept.
   bool pending() const { return length_ > 0; }
+
+  // What more bytes could still belong to, and so how long the caller waits
+  // for them before it calls expire(): the rest of a key's sequence, or the
+  // line feed of a carriage return, come at once or not at all; a string
+  // (after ESC P, ESC ], ESC _, ESC ^ or ESC X) leaves no doubt that more is
+  // on its way, so it is given longer until it has grown past
+  // kLongestAwaitedString bytes.
+  enum class Awaiting { Nothing, RestOfKey, RestOfString };
+  Awaiting awaiting() const;
+  static constexpr std::size_t kLongestAwaitedString = 256;
 
   // The wait has passed, or the input has ended: a lone Esc becomes the Esc
   // key, Esc with one more byte becomes an Alt key, and anything else kept is
-  // dropped without a key.
+  // dropped without a key. A line feed after it is a key of its own.
   void expire(KeySink& out);
 
  private:
   void decodeByte(std::uint8_t byte, KeySink& out);
+  // What is kept, given up as expire() says.
+  void giveUpKept(KeySink& out);
   void decodeFresh(std::uint8_t byte, KeySink& out);
   void continueEscape(std::uint8_t byte, KeySink& out);
   void continueSequence(std::uint8_t byte, KeySink& out);
@@ -67,6 +79,9 @@ class KeyDecoder {
   bool overflowed_ = false;
   // An ESC came inside a string: the next byte tells if it ends it.
   bool escapeInString_ = false;
+  // The bytes of a string so far, counted up to just past the longest one
+  // waited for.
+  std::size_t stringLength_ = 0;
   bool lastWasCarriageReturn_ = false;
 };
 

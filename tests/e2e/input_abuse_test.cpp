@@ -163,6 +163,9 @@ const SequenceCase kBadSequences[] = {
     {"ApplicationProgramCommand", "lo", "\x1b_Gi=1;OK\x1b\\", "ok"},
     {"PrivacyMessage", "lo", "\x1b^note\x1b\\", "ok"},
     {"StartOfString", "lo", "\x1bXtext\x1b\\", "ok"},
+    // Every control byte inside a string is the string's, a line feed too.
+    {"ControlBytesInsideADeviceControlString", "lo", "\x1bPab\tcd\ncd\x1b\\", "ok"},
+    {"ControlBytesInsideAWindowTitle", "lo", "\x1b]2;a\tb\rc\x07", "ok"},
     {"MouseReportOfOldForm", "lo", "\x1b[M\x20\xa1\xe2", "ok"},
     {"LeadByteWithoutContinuation", "lo", "\xd0", "ok"},
     {"StrayContinuationByte", "lo", "\x80", "ok"},

@@ -35,6 +35,20 @@ INSTANTIATE_TEST_SUITE_P(Keys, EveryEnter,
                                          EnterCase{"NewLineMode", "\r\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Enter, then Ctrl-J (or the keypad's Enter sending a line feed) a moment
+// later: two keys, where CR LF together are one.
+TEST(EnterThenLineFeed, ApartAreTwoEnters) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.send("look\r");
+  ASSERT_TRUE(s.waitUntil([&] { return atPromptBelow(s, lookAnswer()); })) << s.dump();
+  s.watchFor(300ms);
+  s.send("\n");
+  Rows emptyCommandAnswered = lookAnswer();
+  emptyCommandAnswered.insert(emptyCommandAnswered.end(), {"?", ""});
+  EXPECT_TRUE(s.waitUntil([&] { return atPromptBelow(s, emptyCommandAnswered); })) << s.dump();
+}
+
 struct SlowCase {
   const char* name;
   std::optional<std::string> escDelay;
@@ -67,6 +81,21 @@ INSTANTIATE_TEST_SUITE_P(Waits, SlowSequence,
                                          SlowCase{"NotANumber", "2000ms", "? [D"},
                                          SlowCase{"Empty", "", "? [D"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A terminal's reply paused inside, longer than a key's sequence may pause,
+// and again between its terminator's two bytes: still no keys.
+TEST(SlowString, IsSwallowedWhole) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.send("lo\x1bP1$r");
+  s.watchFor(100ms);
+  s.send("0m\x1b");
+  s.watchFor(100ms);
+  s.send("\\ok");
+  EXPECT_TRUE(s.waitUntil([&] {
+    return s.row(kFirstPromptRow) == "? look" && s.cursor() == Position{kFirstPromptRow, 6};
+  })) << s.dump();
+}
 
 TEST(LongSequence, OfAMegabyteIsDroppedWholeAndNeverTyped) {
   // A megabyte through the terminal may pause longer than the usual wait on
