@@ -248,8 +248,11 @@ TerminalSetup PosixTerminal::open() {
     setup.rows = size.rows;
     setup.columns = size.columns;
     if (size.rows < TextScreen::kWindowRows || size.columns < TextScreen::kWidth) {
-      std::cerr << "hostage: the terminal is " << size.columns << " columns by " << size.rows
-                << " rows; the game needs at least " << TextScreen::kWidth << " by " << TextScreen::kWindowRows
+      const auto counted = [](int count, std::string_view noun) {
+        return std::to_string(count) + ' ' + std::string(noun) + (count == 1 ? "" : "s");
+      };
+      std::cerr << "hostage: the terminal is " << counted(size.columns, "column") << " by "
+                << counted(size.rows, "row") << "; the game needs at least " << TextScreen::kWidth << " by " << TextScreen::kWindowRows
                 << ".\n";
       throw ProgramEnd{1};
     }

@@ -472,7 +472,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"ShortVersion", {"-V"}, Answer::Version},
                       ArgumentCase{"EndOfOptionsAlone", {"--"}, Answer::Game},
                       ArgumentCase{"MisspeltOption", {"--helpp"}, Answer::Refusal, {"'--helpp'"}},
-                      ArgumentCase{"EscapeInside", {"\x1b[31mred"}, Answer::Refusal, {"[31mred"}}),
+                      ArgumentCase{"EscapeInside", {"\x1b[31mred"}, Answer::Refusal, {"'?[31mred'"}},
+                      ArgumentCase{"C1ControlInside", {"\x9b" "31mred\x85"}, Answer::Refusal, {"'?31mred?'"}},
+                      ArgumentCase{"C1ControlInUtf8", {"\xc2\x9b" "31m\xc2\x85"}, Answer::Refusal, {"'?31m?'"}},
+                      ArgumentCase{"CyrillicAndBrokenUtf8Stay", {"Жx\xd0"}, Answer::Refusal, {"'Жx\xd0'"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Output that cannot be written, or input that cannot be read, is a failure

@@ -341,9 +341,16 @@ TEST_P(TooSmall, SaysWhatIsNeededAndLeavesTheTerminalAlone) {
     EXPECT_NE(std::find(named.begin(), named.end(), number), named.end())
         << number << " is not in: " << s.errorOutput();
   }
+  const auto counted = [](int count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+  };
+  const std::string measures = counted(size.columns, "column") + " by " + counted(size.rows, "row") + ";";
+  EXPECT_NE(s.errorOutput().find(measures), std::string::npos) << s.errorOutput();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TooSmall, testing::Values(TerminalSize{"79x24", 24, 79}, TerminalSize{"80x23", 23, 80}),
+INSTANTIATE_TEST_SUITE_P(Sizes, TooSmall,
+                         testing::Values(TerminalSize{"79x24", 24, 79}, TerminalSize{"80x23", 23, 80},
+                                         TerminalSize{"1x1", 1, 1}, TerminalSize{"79x1", 1, 79}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct TypeAheadCase {
