@@ -1,40 +1,27 @@
-// hostage: a text adventure in Russian for the terminal.
+// hostage: a text adventure in Russian and English for the terminal.
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "console/console.hpp"
 #include "game/game.hpp"
+#include "game/language.hpp"
+#include "game/program_words.hpp"
 #include "posix/arguments.hpp"
 #include "posix/posix_terminal.hpp"
+#include "posix/words_out.hpp"
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: hostage [-h | --help | -V | --version]\n"
-    "\n"
-    "A text adventure in Russian. You are a journalist locked in a drug lord's\n"
-    "flat: find a way out through its six rooms, and take the evidence along.\n"
-    "\n"
-    "Type short English commands in lower case and press Enter: north, south,\n"
-    "east, west, look, look <item>, take <item>, use <item> for <item>,\n"
-    "inventory, help, exit.\n"
-    "\n"
-    "On a terminal of at least 80 columns by 24 rows the game draws its own\n"
-    "screen. When its output is not a terminal, or TERM is unset or \"dumb\", it\n"
-    "writes plain lines instead, and its input may be a pipe or a file with one\n"
-    "command per line:\n"
-    "\n"
-    "    printf '\\nnorth\\nlook\\nexit\\n' | hostage\n";
-
-constexpr std::string_view kVersion =
-    "hostage " HOSTAGE_VERSION "\n"
-    "Copyright (c) 2026 the hostage authors\n"
-    "Released under the MIT License.\n";
+constexpr std::string_view kVersionLine = "hostage " HOSTAGE_VERSION "\n";
 
 // The argument as the player typed it, but with nothing that could act on
 // the terminal: each control character shows as '?', the C1 ones too,
@@ -61,36 +48,72 @@ std::string printable(std::string_view text) {
 }
 
 // A text that did not reach standard output is a failure, never a success.
-int writeStandardOutput(std::string_view text) {
+int writeStandardOutput(std::string_view text, const hostage::words::ProgramWords& words,
+                        const hostage::Glyphs& glyphs) {
   while (!text.empty()) {
     const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
     if (written > 0) {
       text.remove_prefix(static_cast<std::size_t>(written));
     } else if (errno != EINTR) {
-      std::cerr << "hostage: cannot write standard output: " << std::strerror(errno) << '\n';
+      const std::string why = std::string(words.cannotWriteOutput) + ": " + hostage::errorText(words, errno);
+      std::cerr << "hostage: " << hostage::inCharset(why, glyphs) << '\n';
       return 1;
     }
   }
   return 0;
 }
 
+// A value of the environment, "" when unset.
+std::string_view environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// A CP866 block as lines in the glyphs' character set.
+std::string linesOf(std::span<const std::string_view> block, const hostage::Glyphs& glyphs) {
+  std::string out;
+  for (const std::string_view line : block) out += hostage::inCharset(line, glyphs) + '\n';
+  return out;
+}
+
+// A pattern's "{}" filled with what the player typed, which is shown as
+// typed (less its control bytes) rather than taken for CP866.
+std::string withTyped(std::string_view pattern, std::string_view typed, const hostage::Glyphs& glyphs) {
+  const std::size_t at = pattern.find("{}");
+  if (at == std::string_view::npos) return hostage::inCharset(pattern, glyphs);
+  return hostage::inCharset(pattern.substr(0, at), glyphs) + printable(typed) +
+         hostage::inCharset(pattern.substr(at + 2), glyphs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const hostage::Arguments arguments = hostage::parseArguments(argc, argv);
+  hostage::LanguageChoice choice = hostage::chooseLanguage(
+      {environment("LANGUAGE"), environment("LC_ALL"), environment("LC_MESSAGES"), environment("LANG")});
+  if (arguments.language) choice = {*arguments.language, *arguments.language};
+  const hostage::words::ProgramWords& words = hostage::words::wordsIn(choice.words);
+  std::setlocale(LC_CTYPE, "");
+  const hostage::Glyphs glyphs = hostage::Glyphs::forCodeset(nl_langinfo(CODESET));
+
   switch (arguments.request) {
     case hostage::Request::Help:
-      return writeStandardOutput(kUsage);
+      return writeStandardOutput(linesOf(words.usage, glyphs), words, glyphs);
     case hostage::Request::Version:
-      return writeStandardOutput(kVersion);
-    case hostage::Request::Refuse:
-      std::cerr << "hostage: unexpected argument '" << printable(arguments.wrong) << "' (try --help)\n";
+      return writeStandardOutput(std::string(kVersionLine) + linesOf(words.version, glyphs), words, glyphs);
+    case hostage::Request::Refuse: {
+      const std::string_view pattern = arguments.refusal == hostage::Refusal::UnknownLanguage ? words.unknownLanguage
+                                       : arguments.refusal == hostage::Refusal::MissingLanguage
+                                           ? words.missingLanguage
+                                           : words.unexpectedArgument;
+      std::cerr << "hostage: " << withTyped(pattern, arguments.wrong, glyphs) << '\n';
       return 2;
+    }
     case hostage::Request::Play:
       break;
   }
 
-  hostage::PosixTerminal terminal;
+  hostage::PosixTerminal terminal(words);
   hostage::Console console(terminal);
-  return terminal.exitStatus(hostage::runGame(console));
+  return terminal.exitStatus(hostage::runGame(console, choice.game));
 }

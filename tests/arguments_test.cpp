@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct ArgumentCase {
   Request request;
   // The argument a refusal names.
   std::string_view wrong = {};
+  std::optional<Language> language = std::nullopt;
+  Refusal refusal = Refusal::UnexpectedArgument;
 };
 
 void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
@@ -27,6 +30,10 @@ TEST_P(ParseArgumentsTest, ReadsTheCommandLine) {
   const Arguments arguments = parseArguments(static_cast<int>(argv.size()), argv.data());
   EXPECT_EQ(arguments.request, c.request);
   EXPECT_EQ(arguments.wrong, c.wrong);
+  EXPECT_EQ(arguments.language, c.language);
+  if (c.request == Request::Refuse) {
+    EXPECT_EQ(arguments.refusal, c.refusal);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,7 +64,31 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"MisspeltOption", {"--helpp"}, Request::Refuse, "--helpp"},
                       ArgumentCase{"Word", {"extra"}, Request::Refuse, "extra"},
                       ArgumentCase{"TwoArguments", {"extra", "more"}, Request::Refuse, "extra"},
-                      ArgumentCase{"EmptyArgument", {""}, Request::Refuse, ""}),
+                      ArgumentCase{"EmptyArgument", {""}, Request::Refuse, ""},
+                      // The language, in each of its forms; the last one counts.
+                      ArgumentCase{"LanguageJoined", {"--lang=en"}, Request::Play, {}, Language::English},
+                      ArgumentCase{"LanguageApart", {"--lang", "ru"}, Request::Play, {}, Language::Russian},
+                      ArgumentCase{"ShortLanguageApart", {"-l", "en"}, Request::Play, {}, Language::English},
+                      ArgumentCase{"ShortLanguageJoined", {"-len"}, Request::Play, {}, Language::English},
+                      ArgumentCase{"LanguageAtABundlesEnd", {"-hl", "en"}, Request::Help, {}, Language::English},
+                      ArgumentCase{"LastLanguageCounts", {"-l", "en", "--lang=ru"}, Request::Play, {}, Language::Russian},
+                      ArgumentCase{"LanguageNamedLikeAnOption", {"-l", "-h"}, Request::Refuse, "-h", {},
+                                   Refusal::UnknownLanguage},
+                      ArgumentCase{"LanguageWithHelp", {"--help", "--lang=en"}, Request::Help, {}, Language::English},
+                      ArgumentCase{"LanguageAfterTheEndOfOptions", {"--", "--lang=en"}, Request::Refuse, "--lang=en"},
+                      // A language the game has not, or none at all.
+                      ArgumentCase{"UnknownLanguage", {"--lang=de"}, Request::Refuse, "de", {}, Refusal::UnknownLanguage},
+                      ArgumentCase{"LocaleForALanguage", {"--lang=en_US"}, Request::Refuse, "en_US", {},
+                                   Refusal::UnknownLanguage},
+                      ArgumentCase{"EmptyLanguage", {"--lang="}, Request::Refuse, "", {}, Refusal::UnknownLanguage},
+                      ArgumentCase{"UpperCaseLanguage", {"-lEN"}, Request::Refuse, "EN", {}, Refusal::UnknownLanguage},
+                      ArgumentCase{"LanguageMissing", {"--lang"}, Request::Refuse, "--lang", {}, Refusal::MissingLanguage},
+                      ArgumentCase{"ShortLanguageMissing", {"-l"}, Request::Refuse, "-l", {}, Refusal::MissingLanguage},
+                      ArgumentCase{"LanguageMisspelt", {"--language=en"}, Request::Refuse, "--language=en"},
+                      ArgumentCase{"UnknownLanguageBeforeAWord", {"--lang=xx", "extra"}, Request::Refuse, "xx", {},
+                                   Refusal::UnknownLanguage},
+                      // Help wins over a bad language too.
+                      ArgumentCase{"HelpAfterAnUnknownLanguage", {"--lang=xx", "-h"}, Request::Help}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -51,7 +51,8 @@ void Console::initConsole() {
   screen_.setAttribute(0x07);
   screen_.setCursorVisible(false);
   if (setup.fullScreen) {
-    auto view = std::make_unique<FullScreenView>(screen_, glyphs_, out_, setup.rows, setup.columns);
+    auto view = std::make_unique<FullScreenView>(screen_, glyphs_, out_, setup.rows, setup.columns,
+                                                   setup.tooSmallNotice);
     // Each has its undo, and the terminal undoes them in reverse order on
     // every way out.
     terminal_.change(sequences::kHideCursor, sequences::kShowCursor);

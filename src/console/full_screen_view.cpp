@@ -13,10 +13,19 @@ void appendNumber(std::string& out, int value) { out += std::to_string(value); }
 
 // What a terminal too small for the game shows, cut into rows of at most
 // `columns` at the blanks (a word longer than a row is cut where it ends).
-std::vector<std::string> noticeRows(int rows, int columns) {
-  const std::string text = "The game needs a terminal of at least " + std::to_string(TextScreen::kWidth) + "x" +
-                           std::to_string(TextScreen::kWindowRows) + "; this one is " + std::to_string(columns) +
-                           "x" + std::to_string(rows) + ".";
+std::vector<std::string> noticeRows(std::string_view pattern, int rows, int columns) {
+  // Each "{}" of the pattern takes the next of these.
+  const int values[] = {TextScreen::kWidth, TextScreen::kWindowRows, columns, rows};
+  std::string text;
+  std::size_t next = 0;
+  for (std::size_t at = 0; at < pattern.size();) {
+    if (pattern.substr(at, 2) == "{}" && next < std::size(values)) {
+      text += std::to_string(values[next++]);
+      at += 2;
+    } else {
+      text += pattern[at++];
+    }
+  }
   const auto width = static_cast<std::size_t>(columns);
   std::vector<std::string> lines;
   std::string line;
@@ -39,8 +48,14 @@ std::vector<std::string> noticeRows(int rows, int columns) {
 }  // namespace
 
 FullScreenView::FullScreenView(const TextScreen& screen, const Glyphs& glyphs, std::string& out, int rows,
-                               int columns)
-    : screen_(screen), glyphs_(glyphs), out_(out), rows_(rows), columns_(columns), stale_(!fits()) {}
+                               int columns, std::string_view notice)
+    : screen_(screen),
+      glyphs_(glyphs),
+      out_(out),
+      rows_(rows),
+      columns_(columns),
+      stale_(!fits()),
+      notice_(notice) {}
 
 std::string FullScreenView::scrollRegionFor(int rows) {
   // Setting a region homes the cursor, which is hidden and not yet known.
@@ -188,14 +203,14 @@ void FullScreenView::paintModel() {
 }
 
 void FullScreenView::paintNotice() {
-  const std::vector<std::string> notice = noticeRows(rows_, columns_);
+  const std::vector<std::string> notice = noticeRows(notice_, rows_, columns_);
   noticeRows_ = static_cast<int>(notice.size());
   for (int row = 0; row < rows_; ++row) {
     moveTo(row, 0);
     int used = 0;
     if (row < noticeRows_) {
       const std::string& line = notice[static_cast<std::size_t>(row)];
-      out_ += line;
+      for (const char c : line) glyphs_.append(out_, static_cast<std::uint8_t>(c));
       used = static_cast<int>(line.size());
     }
     eraseRestOfRow(used);

@@ -23,13 +23,15 @@
 #include <string>
 
 #include "console/glyphs.hpp"
+#include "console/terminal.hpp"
 #include "console/screen_view.hpp"
 
 namespace hostage {
 
 class FullScreenView final : public ScreenView {
  public:
-  FullScreenView(const TextScreen& screen, const Glyphs& glyphs, std::string& out, int rows, int columns);
+  FullScreenView(const TextScreen& screen, const Glyphs& glyphs, std::string& out, int rows, int columns,
+                 std::string_view notice = kTooSmallNotice);
 
   // The scroll region that keeps rows below the text window still.
   static std::string scrollRegionFor(int rows);
@@ -71,6 +73,8 @@ class FullScreenView final : public ScreenView {
   bool stale_ = false;
   // How many rows the notice took when last painted.
   int noticeRows_ = 0;
+  // The notice's pattern (TerminalSetup::tooSmallNotice).
+  std::string_view notice_;
 };
 
 }  // namespace hostage

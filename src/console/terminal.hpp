@@ -25,6 +25,11 @@ struct ProgramEnd {
 // environment asks for longer on a slow link.
 inline constexpr std::chrono::milliseconds kSequenceWait{15};
 
+// What stands in for the screen on a terminal too small for it, in its
+// original English: "{}" for the columns and rows needed, then for those
+// there are. An edge may give it in another language, in CP866.
+inline constexpr std::string_view kTooSmallNotice = "The game needs a terminal of at least {}x{}; this one is {}x{}.";
+
 struct TerminalSetup {
   // Draw the cell screen with escape sequences; otherwise write plain lines.
   bool fullScreen = true;
@@ -42,6 +47,7 @@ struct TerminalSetup {
   std::string codeset = "UTF-8";
   std::uint8_t eraseChar = 127;
   std::chrono::milliseconds sequenceWait = kSequenceWait;
+  std::string_view tooSmallNotice = kTooSmallNotice;
 };
 
 struct InputEvent {

@@ -12,10 +12,10 @@ enum class Language { Russian, English };
 
 // The values of the variables that name the language, "" for one unset.
 struct LocaleVariables {
-  std::string_view language;    // LANGUAGE
-  std::string_view lcAll;       // LC_ALL
-  std::string_view lcMessages;  // LC_MESSAGES
-  std::string_view lang;        // LANG
+  std::string_view language = {};    // LANGUAGE
+  std::string_view lcAll = {};       // LC_ALL
+  std::string_view lcMessages = {};  // LC_MESSAGES
+  std::string_view lang = {};        // LANG
 };
 
 struct LanguageChoice {

@@ -1,37 +1,89 @@
 #include "posix/arguments.hpp"
 
-#include <optional>
-
 namespace hostage {
 
-Arguments parseArguments(int argc, const char* const* argv) {
+namespace {
+
+constexpr std::string_view kLangOption = "--lang";
+
+struct Reading {
   std::optional<Request> asked;
-  std::optional<std::string_view> wrong;
+  std::optional<Language> language;
+  // The first fault, which a refusal names.
+  std::optional<Refusal> refusal;
+  std::string_view wrong;
+
+  void refuse(Refusal why, std::string_view what) {
+    if (refusal) return;
+    refusal = why;
+    wrong = what;
+  }
+  void ask(Request request) {
+    if (!asked) asked = request;
+  }
+  void chooseLanguage(std::string_view name) {
+    if (const std::optional<Language> named = languageNamed(name)) {
+      language = named;
+    } else {
+      refuse(Refusal::UnknownLanguage, name);
+    }
+  }
+};
+
+}  // namespace
+
+Arguments parseArguments(int argc, const char* const* argv) {
+  Reading reading;
   bool optionsEnded = false;
+  // The value of --lang or -l, when it is the next argument.
+  const auto nextValue = [&](int& i, std::string_view option) -> std::optional<std::string_view> {
+    if (i + 1 < argc) return std::string_view(argv[++i]);
+    reading.refuse(Refusal::MissingLanguage, option);
+    return std::nullopt;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    bool understood = false;
-    if (!optionsEnded && argument == "--") {
+    if (optionsEnded) {
+      reading.refuse(Refusal::UnexpectedArgument, argument);
+    } else if (argument == "--") {
       optionsEnded = true;
-      understood = true;
-    } else if (!optionsEnded && (argument == "--help" || argument == "--version")) {
-      if (!asked) asked = argument == "--help" ? Request::Help : Request::Version;
-      understood = true;
-    } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-' && argument[1] != '-') {
-      understood = true;
-      for (const char option : argument.substr(1)) {
-        if (option != 'h' && option != 'V') {
-          understood = false;
-        } else if (!asked) {
-          asked = option == 'h' ? Request::Help : Request::Version;
+    } else if (argument == "--help" || argument == "--version") {
+      reading.ask(argument == "--help" ? Request::Help : Request::Version);
+    } else if (argument.starts_with(kLangOption) && argument.substr(kLangOption.size()).starts_with('=')) {
+      reading.chooseLanguage(argument.substr(kLangOption.size() + 1));
+    } else if (argument == kLangOption) {
+      if (const auto value = nextValue(i, argument)) reading.chooseLanguage(*value);
+    } else if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-') {
+      for (std::size_t at = 1; at < argument.size(); ++at) {
+        const char option = argument[at];
+        if (option == 'h' || option == 'V') {
+          reading.ask(option == 'h' ? Request::Help : Request::Version);
+        } else if (option == 'l') {
+          // The rest of the bundle is the language, or else the next argument.
+          if (at + 1 < argument.size()) {
+            reading.chooseLanguage(argument.substr(at + 1));
+          } else if (const auto value = nextValue(i, "-l")) {
+            reading.chooseLanguage(*value);
+          }
+          break;
+        } else {
+          reading.refuse(Refusal::UnexpectedArgument, argument);
         }
       }
+    } else {
+      reading.refuse(Refusal::UnexpectedArgument, argument);
     }
-    if (!understood && !wrong) wrong = argument;
   }
-  if (asked) return {*asked, {}};
-  if (wrong) return {Request::Refuse, *wrong};
-  return {};
+  Arguments arguments;
+  arguments.language = reading.language;
+  if (reading.asked) {
+    arguments.request = *reading.asked;
+  } else if (reading.refusal) {
+    arguments.request = Request::Refuse;
+    arguments.refusal = *reading.refusal;
+    arguments.wrong = reading.wrong;
+  }
+  return arguments;
 }
 
 }  // namespace hostage

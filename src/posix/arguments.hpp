@@ -1,21 +1,32 @@
 // The program's command line, read without touching the outside world.
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "game/language.hpp"
 
 namespace hostage {
 
 enum class Request { Play, Help, Version, Refuse };
 
+// Why a command line is refused.
+enum class Refusal { UnexpectedArgument, UnknownLanguage, MissingLanguage };
+
 struct Arguments {
   Request request = Request::Play;
-  // The first argument not understood, for a refusal.
+  // From --lang (-l): over the locale's choice.
+  std::optional<Language> language;
+  // For a refusal: why, and the first argument (or language) not understood.
+  Refusal refusal = Refusal::UnexpectedArgument;
   std::string_view wrong;
 };
 
 // --help or --version (or -h, -V, also in a bundle like -hV) anywhere wins
-// over everything else, the first of them over the other; the first "--"
-// ends the options. The game takes no other argument.
+// over everything else, the first of them over the other. --lang=NAME,
+// --lang NAME, -l NAME and -lNAME choose the language, the last one
+// counting; the first "--" ends the options. The game takes no other
+// argument.
 Arguments parseArguments(int argc, const char* const* argv);
 
 }  // namespace hostage

@@ -1,5 +1,7 @@
 #include "posix/posix_terminal.hpp"
 
+#include "posix/words_out.hpp"
+
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -17,6 +19,7 @@
 
 #include "console/text_screen.hpp"
 #include "posix/raw_mode.hpp"
+#include "posix/words_out.hpp"
 
 namespace hostage {
 
@@ -225,7 +228,8 @@ void keepLineMode(termios& modes) {
 
 }  // namespace
 
-PosixTerminal::PosixTerminal(int inputFd, int outputFd) : input_(inputFd), output_(outputFd), writeFd_(outputFd) {}
+PosixTerminal::PosixTerminal(const words::ProgramWords& words, int inputFd, int outputFd)
+    : input_(inputFd), output_(outputFd), writeFd_(outputFd), words_(words) {}
 
 PosixTerminal::~PosixTerminal() {
   if (open_) close();
@@ -235,6 +239,8 @@ TerminalSetup PosixTerminal::open() {
   TerminalSetup setup;
   std::setlocale(LC_CTYPE, "");
   setup.codeset = nl_langinfo(CODESET);
+  glyphs_ = Glyphs::forCodeset(setup.codeset);
+  setup.tooSmallNotice = words_.tooSmallNotice;
   setup.sequenceWait = sequenceWaitFrom(std::getenv("ESCDELAY"), setup.sequenceWait);
   inputIsTerminal_ = isatty(input_) == 1;
   outputIsTerminal_ = isatty(output_) == 1;
@@ -248,12 +254,13 @@ TerminalSetup PosixTerminal::open() {
     setup.rows = size.rows;
     setup.columns = size.columns;
     if (size.rows < TextScreen::kWindowRows || size.columns < TextScreen::kWidth) {
-      const auto counted = [](int count, std::string_view noun) {
-        return std::to_string(count) + ' ' + std::string(noun) + (count == 1 ? "" : "s");
-      };
-      std::cerr << "hostage: the terminal is " << counted(size.columns, "column") << " by "
-                << counted(size.rows, "row") << "; the game needs at least " << TextScreen::kWidth << " by " << TextScreen::kWindowRows
-                << ".\n";
+      std::cerr << "hostage: "
+                << inCharset(words::fill(words_.terminalTooSmall,
+                                         {words::counted(words_, size.columns, words_.column),
+                                          words::counted(words_, size.rows, words_.row),
+                                          std::to_string(TextScreen::kWidth), std::to_string(TextScreen::kWindowRows)}),
+                             glyphs_)
+                << '\n';
       throw ProgramEnd{1};
     }
   }
@@ -363,7 +370,7 @@ bool PosixTerminal::writeAll(std::string_view bytes) {
     const int error = written < 0 ? errno : 0;
     if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
     if (error != 0 && error != EINTR && error != EAGAIN && error != EWOULDBLOCK) {
-      noteFailure("cannot write standard output", error);
+      noteFailure(words_.cannotWriteOutput, error);
       return false;
     }
     if (bytes.empty()) break;
@@ -383,16 +390,16 @@ void PosixTerminal::waitUntilWritable() {
 
 int PosixTerminal::exitStatus(int status) const {
   if (failure_.empty()) return status;
-  std::cerr << "hostage: " << failure_ << '\n';
+  std::cerr << "hostage: " << inCharset(failure_, glyphs_) << '\n';
   return 1;
 }
 
-void PosixTerminal::noteFailure(const char* what, int error) {
+void PosixTerminal::noteFailure(std::string_view what, int error) {
   // A hung-up terminal is gone rather than failing, as is a closed pipe
   // whose SIGPIPE is about to end the run.
   if (error == EIO && outputIsTerminal_) return;
   if (error == EPIPE && pendingTerminate == SIGPIPE) return;
-  if (failure_.empty()) failure_ = std::string(what) + ": " + std::strerror(error);
+  if (failure_.empty()) failure_ = std::string(what) + ": " + errorText(words_, error);
 }
 
 InputEvent PosixTerminal::read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) {
@@ -447,7 +454,7 @@ InputEvent PosixTerminal::read(std::span<char> buffer, std::optional<std::chrono
     // terminal that has gone away: no key will ever come, so the run ends
     // rather than wait or spin. Any other error is a failure to read.
     if (count < 0 && errno != EBADF && !(errno == EIO && inputIsTerminal_)) {
-      noteFailure("cannot read standard input", errno);
+      noteFailure(words_.cannotReadInput, errno);
     }
     return {.kind = InputEvent::Kind::Ended};
   }

@@ -11,13 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "console/glyphs.hpp"
 #include "console/terminal.hpp"
+#include "game/program_words.hpp"
 
 namespace hostage {
 
 class PosixTerminal final : public Terminal {
  public:
-  PosixTerminal(int inputFd = 0, int outputFd = 1);
+  explicit PosixTerminal(const words::ProgramWords& words = words::kEnglish, int inputFd = 0, int outputFd = 1);
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
   ~PosixTerminal() override;
@@ -47,7 +49,7 @@ class PosixTerminal final : public Terminal {
   void resetSignalHandlers();
   [[nodiscard]] bool writeAll(std::string_view bytes);
   void waitUntilWritable();
-  void noteFailure(const char* what, int error);
+  void noteFailure(std::string_view what, int error);
 
   int input_;
   int output_;
@@ -68,6 +70,9 @@ class PosixTerminal final : public Terminal {
   bool outputGone_ = false;
   bool open_ = false;
   std::string failure_;
+  // What the program says, and the character set it is said in.
+  const words::ProgramWords& words_;
+  Glyphs glyphs_ = Glyphs::utf8();
 };
 
 }  // namespace hostage
