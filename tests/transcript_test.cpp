@@ -6,11 +6,14 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "console/console.hpp"
 #include "console/cp866.hpp"
 #include "game/game.hpp"
+#include "game/language.hpp"
+#include "game/texts_english.hpp"
 #include "game/texts_russian.hpp"
 #include "support/played_game.hpp"
 #include "support/scenario.hpp"
@@ -70,38 +73,48 @@ std::string diff(const std::vector<std::string>& expected, const std::vector<std
   return out.str();
 }
 
-class Transcript : public ::testing::TestWithParam<std::string> {};
+class Transcript : public ::testing::TestWithParam<std::tuple<std::string, std::string>> {};
 
 TEST_P(Transcript, ShowsTheExpectedRows) {
-  const fixtures::Scenario scenario = fixtures::loadScenario(GetParam());
+  const auto& [name, language] = GetParam();
+  const fixtures::Scenario scenario = fixtures::loadScenario(name, language);
   SCOPED_TRACE(scenario.description);
-  const testing::PlayedGame run = testing::playGame(scenario.keys);
+  const testing::PlayedGame run = testing::playGame(scenario.keys, *languageNamed(language));
   const std::vector<std::string> expected = scenario.expectedRows();
   EXPECT_EQ(run.status, 0);
   if (run.rows != expected) {
-    ADD_FAILURE() << GetParam() << ": " << expected.size() << " rows expected, " << run.rows.size()
+    ADD_FAILURE() << name << " (" << language << "): " << expected.size() << " rows expected, " << run.rows.size()
                   << " shown (row numbers: - expected, + shown)\n"
                   << diff(expected, run.rows);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, Transcript, ::testing::ValuesIn(fixtures::scenarioNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Scenarios, Transcript,
+                         ::testing::Combine(::testing::ValuesIn(fixtures::scenarioNames()),
+                                            ::testing::ValuesIn(fixtures::kLanguages)),
+                         [](const auto& info) { return std::get<0>(info.param) + "_" + std::get<1>(info.param); });
 
-// So that no text goes unchecked by a replay. A row shows a text without
-// its trailing blanks.
-TEST(Transcript, EveryGameTextIsShownInSomeScenario) {
+// So that no text goes unchecked by a replay, in either language. A row
+// shows a text without its trailing blanks.
+class EveryText : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryText, IsShownInSomeScenario) {
+  const std::string& language = GetParam();
   std::vector<std::string> shown;
   for (const std::string& name : fixtures::scenarioNames()) {
-    const std::vector<std::string> rows = fixtures::loadScenario(name).expectedRows();
+    const std::vector<std::string> rows = fixtures::loadScenario(name, language).expectedRows();
     shown.insert(shown.end(), rows.begin(), rows.end());
   }
-  texts::forEachLine(texts::kRussian, [&shown](std::string_view text) {
+  const texts::Texts& table = language == "en" ? texts::kEnglish : texts::kRussian;
+  texts::forEachLine(table, [&shown](std::string_view text) {
     std::string row = testing::utf8(text);
     row.erase(row.find_last_not_of(' ') + 1);
     EXPECT_NE(std::find(shown.begin(), shown.end(), row), shown.end()) << "no scenario shows [" << row << "]";
   });
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryText, ::testing::ValuesIn(fixtures::kLanguages),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace hostage

@@ -87,7 +87,7 @@ std::vector<std::string> childEnvironment(Term term) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text = *entry;
-    if (text.starts_with("TERM=") || text.starts_with("LANG=") || text.starts_with("LC_")) continue;
+    if (text.starts_with("TERM=") || text.starts_with("LANG") || text.starts_with("LC_")) continue;
     env.emplace_back(text);
   }
   if (term == Term::Xterm) env.emplace_back("TERM=xterm");
@@ -106,6 +106,8 @@ struct Streams {
   bool outputClosed = false;
   // The program starts with SIGPIPE ignored, as some parents leave it.
   bool pipeSignalIgnored = false;
+  // Added to the environment, as NAME=value.
+  std::vector<std::string> environment = {};
 };
 
 // Writes `pieces` to the program's standard input, pausing `pause` between
@@ -153,6 +155,7 @@ Result run(const std::vector<std::string>& args, const std::vector<std::string>&
   for (std::string& arg : argStrings) argv.push_back(arg.data());
   argv.push_back(nullptr);
   std::vector<std::string> envStrings = childEnvironment(term);
+  envStrings.insert(envStrings.end(), streams.environment.begin(), streams.environment.end());
   std::vector<char*> envp;
   for (std::string& entry : envStrings) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -231,13 +234,13 @@ enum class LineEnd { Lf, CrLf };
 
 void PrintTo(LineEnd lineEnd, std::ostream* os) { *os << (lineEnd == LineEnd::CrLf ? "CR LF" : "LF"); }
 
-class TranscriptTest : public ::testing::TestWithParam<std::tuple<std::string, LineEnd>> {};
+class TranscriptTest : public ::testing::TestWithParam<std::tuple<std::string, std::string, LineEnd>> {};
 
 TEST_P(TranscriptTest, PipedKeysGiveTheTranscript) {
-  const auto& [name, lineEnd] = GetParam();
-  const hostage::fixtures::Scenario t = loadScenario(name);
+  const auto& [name, language, lineEnd] = GetParam();
+  const hostage::fixtures::Scenario t = loadScenario(name, language);
   SCOPED_TRACE(t.description);
-  const Result result = play(lineEnd == LineEnd::CrLf ? withCrLf(t.keys) : t.keys);
+  const Result result = run({"--lang=" + language}, {lineEnd == LineEnd::CrLf ? withCrLf(t.keys) : t.keys});
   EXPECT_TRUE(exitedWith(result, 0));
   EXPECT_EQ(result.out, t.expected);
   EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << "an escape sequence in plain mode";
@@ -246,10 +249,11 @@ TEST_P(TranscriptTest, PipedKeysGiveTheTranscript) {
 
 INSTANTIATE_TEST_SUITE_P(Transcripts, TranscriptTest,
                          ::testing::Combine(::testing::ValuesIn(hostage::fixtures::scenarioNames()),
+                                            ::testing::ValuesIn(hostage::fixtures::kLanguages),
                                             ::testing::Values(LineEnd::Lf, LineEnd::CrLf)),
                          [](const auto& info) {
-                           return std::get<0>(info.param) +
-                                  (std::get<1>(info.param) == LineEnd::CrLf ? "_crlf" : "_lf");
+                           return std::get<0>(info.param) + "_" + std::get<1>(info.param) +
+                                  (std::get<2>(info.param) == LineEnd::CrLf ? "_crlf" : "_lf");
                          });
 
 TEST(PlainMode, TermUnsetGivesTheSameTranscript) {
@@ -477,6 +481,59 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"C1ControlInUtf8", {"\xc2\x9b" "31m\xc2\x85"}, Answer::Refusal, {"'?31m?'"}},
                       ArgumentCase{"CyrillicAndBrokenUtf8Stay", {"Жx\xd0"}, Answer::Refusal, {"'Жx\xd0'"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The language the program reads from its environment and its options: the
+// game's, and that of its own words (here a refusal on standard error).
+struct LanguageCase {
+  const char* name;
+  std::vector<std::string> environment;
+  std::vector<std::string> args;
+  std::string game;   // "ru" or "en"
+  std::string words;  // "ru" or "en"
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
+
+class LanguageTest : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(LanguageTest, PlaysAndSpeaksInTheChosenLanguage) {
+  const LanguageCase& c = GetParam();
+  const hostage::fixtures::Scenario t = loadScenario("exit_at_once", c.game);
+  const Result game = run(c.args, {t.keys}, 0ms, Term::Xterm, {.environment = c.environment});
+  EXPECT_TRUE(exitedWith(game, 0));
+  EXPECT_EQ(game.out, t.expected);
+
+  std::vector<std::string> wrong = c.args;
+  wrong.push_back("extra");
+  const Result refusal = run(wrong, {}, 0ms, Term::Xterm, {.environment = c.environment});
+  EXPECT_TRUE(exitedWith(refusal, 2));
+  EXPECT_EQ(refusal.err, c.words == "en" ? "hostage: unexpected argument 'extra' (try --help)\n"
+                                         : "hostage: лишний аргумент 'extra' (см. --help)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, LanguageTest,
+    ::testing::Values(
+        LanguageCase{"NoLocale", {}, {}, "ru", "en"},
+        LanguageCase{"Lang", {"LANG=en_US.UTF-8"}, {}, "en", "en"},
+        LanguageCase{"LcMessages", {"LC_MESSAGES=en_GB.UTF-8"}, {}, "en", "en"},
+        LanguageCase{"LcAll", {"LC_ALL=en_GB.UTF-8", "LANG=ru_RU.UTF-8"}, {}, "en", "en"},
+        LanguageCase{"Language", {"LANGUAGE=en:ru", "LANG=de_DE.UTF-8"}, {}, "en", "en"},
+        LanguageCase{"RussianLocale", {"LANG=ru_RU.UTF-8"}, {}, "ru", "ru"},
+        LanguageCase{"CLocaleWithLanguage", {"LANGUAGE=en", "LC_ALL=C"}, {}, "ru", "en"},
+        LanguageCase{"OptionOverARussianLocale", {"LANG=ru_RU.UTF-8"}, {"--lang=en"}, "en", "en"},
+        LanguageCase{"ShortOptionOverAnEnglishLocale", {"LANG=en_US.UTF-8"}, {"-l", "ru"}, "ru", "ru"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LanguageOption, AnUnknownLanguageIsRefusedInTheLocalesWords) {
+  const Result english = run({"--lang=de"}, {}, 0ms, Term::Xterm, {.environment = {"LANG=en_US.UTF-8"}});
+  EXPECT_TRUE(exitedWith(english, 2));
+  EXPECT_EQ(english.out, "");
+  EXPECT_EQ(english.err, "hostage: no language 'de': --lang takes ru or en\n");
+  const Result russian = run({"-l"}, {}, 0ms, Term::Xterm, {.environment = {"LANG=ru_RU.UTF-8"}});
+  EXPECT_TRUE(exitedWith(russian, 2));
+  EXPECT_EQ(russian.err, "hostage: после -l нужен язык: ru или en\n");
+}
 
 // Output that cannot be written, or input that cannot be read, is a failure
 // said in one line, never a success; a pipe whose reader has gone may end

@@ -69,7 +69,8 @@ void writeToTerminal(int fd, std::string_view bytes) {
 
 std::vector<std::string> childEnvironment(const SessionOptions& options) {
   std::map<std::string, std::optional<std::string>> changes = {
-      {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}};
+      {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"},           {"LC_ALL", std::nullopt},
+      {"LC_CTYPE", std::nullopt}, {"LC_MESSAGES", std::nullopt}, {"LANGUAGE", std::nullopt}};
   for (const auto& [name, value] : options.environment) changes[name] = value;
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {

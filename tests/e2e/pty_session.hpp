@@ -61,8 +61,8 @@ struct SessionOptions {
   int rows = 25;
   int columns = 80;
   // On top of this process's environment and TERM=xterm-256color,
-  // LANG=C.UTF-8 (with LC_ALL and LC_CTYPE removed): a value sets the
-  // variable, none removes it.
+  // LANG=C.UTF-8 (with LC_ALL, LC_CTYPE, LC_MESSAGES and LANGUAGE removed,
+  // so the game is in Russian): a value sets the variable, none removes it.
   std::map<std::string, std::optional<std::string>> environment;
   // Applied to the new terminal's settings before the program starts.
   std::function<void(termios&)> startModes;

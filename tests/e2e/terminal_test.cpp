@@ -27,8 +27,8 @@ struct Transcript {
   Rows rows;
 };
 
-Transcript loadTranscript(const std::string& name) {
-  const fixtures::Scenario scenario = fixtures::loadScenario(name);
+Transcript loadTranscript(const std::string& name, const std::string& language = "ru") {
+  const fixtures::Scenario scenario = fixtures::loadScenario(name, language);
   return {scenario.description, scenario.keyLines(), scenario.expectedRows()};
 }
 
@@ -121,16 +121,20 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Opening, testing::ValuesIn(kSizes),
 struct TranscriptCase {
   std::string transcript;
   TerminalSize size;
+  std::string language = "ru";
 
-  std::string name() const { return transcript + "_" + size.name; }
+  std::string name() const { return transcript + "_" + language + "_" + size.name; }
 };
 void PrintTo(const TranscriptCase& c, std::ostream* out) { *out << c.name(); }
 
-// Every scenario on the usual terminal; the longest also on one row short
-// of the model, which scrolls a row more, and on a larger one.
+// Every scenario in each language on the usual terminal; the longest also
+// on one row short of the model, which scrolls a row more, and on a larger
+// one.
 std::vector<TranscriptCase> transcriptCases() {
   std::vector<TranscriptCase> cases;
-  for (const std::string& name : fixtures::scenarioNames()) cases.push_back({name, kSizes[0]});
+  for (const std::string& name : fixtures::scenarioNames()) {
+    for (const std::string& language : fixtures::kLanguages) cases.push_back({name, kSizes[0], language});
+  }
   for (const TerminalSize& size : {kSizes[1], kSizes[2]}) cases.push_back({"walkthrough", size});
   cases.push_back({"help_and_inventory", kSizes[1]});
   return cases;
@@ -141,9 +145,12 @@ class Transcripts : public testing::TestWithParam<TranscriptCase> {};
 // One truth, two renderings: the rows the terminal showed, its scrollback
 // first, are the rows of the plain transcript, at every prompt and at the end.
 TEST_P(Transcripts, TypedKeyByKeyShowEveryRowAndEndWithTheTerminalHandedBack) {
-  const Transcript transcript = loadTranscript(GetParam().transcript);
+  const Transcript transcript = loadTranscript(GetParam().transcript, GetParam().language);
   SCOPED_TRACE(transcript.description);
-  PtySession s(game(GetParam().size.rows, GetParam().size.columns));
+  SessionOptions options = game(GetParam().size.rows, GetParam().size.columns);
+  // The messages' locale names the language; the characters stay UTF-8.
+  if (GetParam().language == "en") options.environment["LC_MESSAGES"] = "en_US.UTF-8";
+  PtySession s(options);
   std::optional<std::size_t> lastPrompt;
   for (const std::string& keys : transcript.keys) {
     if (keys.empty()) {

@@ -5,18 +5,18 @@
 
 namespace hostage::testing {
 
-PlayedGame playGame(const std::string& keys, StringStore& strings) {
+PlayedGame playGame(const std::string& keys, StringStore& strings, Language language) {
   ScriptedTerminal terminal(keys);
   Console console(terminal, strings);
   PlayedGame run;
-  run.status = runGame(console);
+  run.status = runGame(console, language);
   run.rows = terminal.lines();
   return run;
 }
 
-PlayedGame playGame(const std::string& keys) {
+PlayedGame playGame(const std::string& keys, Language language) {
   StringStore heap;
-  return playGame(keys, heap);
+  return playGame(keys, heap, language);
 }
 
 }  // namespace hostage::testing

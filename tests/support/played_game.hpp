@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "game/language.hpp"
 
 namespace hostage::testing {
 
@@ -14,7 +15,7 @@ struct PlayedGame {
   std::vector<std::string> rows;
 };
 
-PlayedGame playGame(const std::string& keys, StringStore& strings);
-PlayedGame playGame(const std::string& keys);
+PlayedGame playGame(const std::string& keys, StringStore& strings, Language language = Language::Russian);
+PlayedGame playGame(const std::string& keys, Language language = Language::Russian);
 
 }  // namespace hostage::testing

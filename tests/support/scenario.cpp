@@ -34,9 +34,10 @@ std::vector<std::string> lines(const std::string& text) {
 std::vector<std::string> Scenario::keyLines() const { return lines(keys); }
 std::vector<std::string> Scenario::expectedRows() const { return lines(expected); }
 
-Scenario loadScenario(const std::string& name) {
+Scenario loadScenario(const std::string& name, const std::string& language) {
   const std::filesystem::path data = HOSTAGE_TEST_DATA;
-  Scenario scenario{name, "", readFile(data / (name + ".keys")), readFile(data / (name + ".expected"))};
+  const std::string expected = name + (language == "ru" ? "" : "." + language) + ".expected";
+  Scenario scenario{name, "", readFile(data / (name + ".keys")), readFile(data / expected)};
   const std::size_t end = scenario.keys.find('\n');
   if (!scenario.keys.starts_with(kDescriptionMark) || end == std::string::npos) {
     throw std::runtime_error(name + ".keys does not start with a line \"# what it shows\"");

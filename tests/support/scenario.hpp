@@ -1,7 +1,8 @@
 // The scenarios of tests/data, each a whole run of the game: NAME.keys is a
 // one-line description ("# " and the text), then what is typed, one command
 // a line, the first line ending the wait after the introduction;
-// NAME.expected is every row the player reads, in order.
+// NAME.expected is every row the player reads, in order, in Russian, and
+// NAME.en.expected the same in English.
 #pragma once
 
 #include <string>
@@ -21,8 +22,11 @@ struct Scenario {
   std::vector<std::string> expectedRows() const;
 };
 
+// The languages every scenario is played in, as --lang names them.
+inline const std::vector<std::string> kLanguages = {"ru", "en"};
+
 // Throws when a file is missing or the description is not there.
-Scenario loadScenario(const std::string& name);
+Scenario loadScenario(const std::string& name, const std::string& language = "ru");
 // Every NAME.keys in tests/data, in name order.
 std::vector<std::string> scenarioNames();
 // The winning walkthrough's commands: its keys without the one that ends the
