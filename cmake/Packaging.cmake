@@ -19,10 +19,63 @@ install(FILES ${PROJECT_BINARY_DIR}/docs/hostage.6.gz DESTINATION ${CMAKE_INSTAL
 install(FILES ${PROJECT_BINARY_DIR}/docs/hostage.ru.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man6
         RENAME hostage.6.gz)
 
-install(FILES packaging/hostage.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES packaging/hostage.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-
 option(HOSTAGE_PACKAGE "Configure the Debian package, made with cpack (needs dpkg-dev)" OFF)
+
+# The day of the release, in the package's changelog and the metainfo: the
+# time of SOURCE_DATE_EPOCH, else of the last commit, so that two builds of
+# the same source say the same.
+set(release_epoch "$ENV{SOURCE_DATE_EPOCH}")
+if(release_epoch STREQUAL "")
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      OUTPUT_VARIABLE release_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+endif()
+if(release_epoch MATCHES "^[0-9]+$")
+  set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+  set(ENV{SOURCE_DATE_EPOCH} ${release_epoch})
+  string(TIMESTAMP HOSTAGE_RELEASE_DATE "%Y-%m-%d" UTC)
+  string(TIMESTAMP HOSTAGE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+else()
+  string(TIMESTAMP HOSTAGE_RELEASE_DATE "%Y-%m-%d" UTC)
+  string(TIMESTAMP HOSTAGE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+endif()
+
+# The desktop entry names the program by the path it is installed at, for a
+# PATH without the games folder (systemd's, root's).
+if(HOSTAGE_PACKAGE)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(installed_prefix ${CPACK_PACKAGING_INSTALL_PREFIX})
+else()
+  set(installed_prefix ${CMAKE_INSTALL_PREFIX})
+endif()
+if(IS_ABSOLUTE "${HOSTAGE_INSTALL_GAMESDIR}")
+  set(HOSTAGE_INSTALLED_PROGRAM ${HOSTAGE_INSTALL_GAMESDIR}/hostage)
+else()
+  set(HOSTAGE_INSTALLED_PROGRAM ${installed_prefix}/${HOSTAGE_INSTALL_GAMESDIR}/hostage)
+endif()
+configure_file(packaging/hostage.desktop.in packaging/hostage.desktop @ONLY)
+
+# An AppStream id is a domain reversed: the contact address's, with what an
+# id cannot hold made safe, then the program's name.
+string(REGEX REPLACE "^.*@" "" contact_domain "${HOSTAGE_CONTACT_EMAIL}")
+string(TOLOWER "${contact_domain}" contact_domain)
+string(REPLACE "-" "_" contact_domain "${contact_domain}")
+string(REPLACE "." ";" domain_parts "${contact_domain}")
+list(REVERSE domain_parts)
+list(TRANSFORM domain_parts REPLACE "^([0-9])" "_\\1")
+list(JOIN domain_parts "." HOSTAGE_APPSTREAM_ID)
+string(APPEND HOSTAGE_APPSTREAM_ID ".hostage")
+configure_file(packaging/hostage.metainfo.xml.in packaging/${HOSTAGE_APPSTREAM_ID}.metainfo.xml @ONLY)
+
+install(FILES ${PROJECT_BINARY_DIR}/packaging/hostage.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/hostage.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${HOSTAGE_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
 if(NOT HOSTAGE_PACKAGE)
   return()
 endif()
@@ -42,7 +95,12 @@ if(HOSTAGE_PACKAGE_MAINTAINER MATCHES "@example\\.org>?$")
           "which the package names as the one to write to. Set it: "
           "-DHOSTAGE_PACKAGE_MAINTAINER=\"Your Name <you@your.domain>\"")
 endif()
-set(HOSTAGE_DEBIAN_REVISION 1)
+set(HOSTAGE_DEBIAN_REVISION 1 CACHE STRING "The Debian revision of the package: 1 for the first package of a release")
+if(NOT HOSTAGE_DEBIAN_REVISION MATCHES "^[0-9][A-Za-z0-9.+~]*$")
+  string(REGEX REPLACE "[^ -~]" "?" shown_revision "${HOSTAGE_DEBIAN_REVISION}")
+  message(FATAL_ERROR "HOSTAGE_DEBIAN_REVISION must start with a digit and hold only letters, digits "
+          "and . + ~, got '${shown_revision}'")
+endif()
 set(HOSTAGE_DEBIAN_VERSION ${PROJECT_VERSION}-${HOSTAGE_DEBIAN_REVISION})
 
 # The doc folder: the licence in the machine-readable copyright format, the
@@ -63,18 +121,21 @@ License: Expat
 ")
 configure_file(packaging/changelog.Debian.in packaging/changelog.Debian @ONLY)
 configure_file(NEWS packaging/changelog COPYONLY)
-add_custom_command(OUTPUT packaging/changelog.Debian.gz packaging/changelog.gz
-  COMMAND ${HOSTAGE_GZIP} -9nkf changelog.Debian changelog
+# Debian compresses the documents of more than 4 kB; the README is one.
+configure_file(README.md packaging/README.md COPYONLY)
+add_custom_command(OUTPUT packaging/changelog.Debian.gz packaging/changelog.gz packaging/README.md.gz
+  COMMAND ${HOSTAGE_GZIP} -9nkf changelog.Debian changelog README.md
   DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.Debian ${PROJECT_BINARY_DIR}/packaging/changelog
+          ${PROJECT_BINARY_DIR}/packaging/README.md
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/packaging
   VERBATIM)
 add_custom_target(hostage_package_docs ALL
-  DEPENDS packaging/changelog.Debian.gz packaging/changelog.gz)
+  DEPENDS packaging/changelog.Debian.gz packaging/changelog.gz packaging/README.md.gz)
 install(FILES
   ${PROJECT_BINARY_DIR}/packaging/copyright
   ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz
   ${PROJECT_BINARY_DIR}/packaging/changelog.gz
-  README.md
+  ${PROJECT_BINARY_DIR}/packaging/README.md.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
@@ -83,6 +144,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${HOSTAGE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_STRIP_FILES ON)
+# What cpack makes takes the umask of whoever runs it (a folder's mode from
+# install is only ever masked further): the package's folders are set to
+# 0755 and its archive's members to 0644 whatever it is.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageFolderModes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageMemberModes.cmake)
 
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${HOSTAGE_DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${HOSTAGE_PACKAGE_MAINTAINER}")

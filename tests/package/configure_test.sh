@@ -63,5 +63,27 @@ check "address with Cyrillic letters"    fails "got 'a????@b.org'" "" "" "-DHOST
 check "address without @"                fails "must be a plain e-mail address" "" "" "-DHOSTAGE_CONTACT_EMAIL=nobody"
 check "address of 47 characters"         fails "at most 46 characters" "" "" "$long_email"
 
+check "Debian revision with a blank"      fails "HOSTAGE_DEBIAN_REVISION must start with a digit" "" "" \
+  "$email" "$maintainer" "$package" "-DHOSTAGE_DEBIAN_REVISION=1 2"
+
+# The revision given and the day of SOURCE_DATE_EPOCH reach the package's
+# changelog and its control data.
+check "Debian revision given"            ok "" "CMake Error" "" "$email" "$maintainer" "$package" \
+  -DHOSTAGE_DEBIAN_REVISION=3ubuntu1
+changelog=$(cat "$work/tree-$n/packaging/changelog.Debian")
+release=$(grep -o 'CPACK_DEBIAN_PACKAGE_RELEASE "[^"]*"' "$work/tree-$n/CPackConfig.cmake")
+if [[ $(head -n1 <<<"$changelog") != "hostage ("*"-3ubuntu1) "* || $release != *'"3ubuntu1"' ]]; then
+  failed=$((failed + 1))
+  echo "FAIL Debian revision given: the changelog starts '$(head -n1 <<<"$changelog")', cpack has $release"
+fi
+n_dated=$((n + 1))
+SOURCE_DATE_EPOCH=1700000000 check "changelog dated by SOURCE_DATE_EPOCH" ok "" "CMake Error" "" \
+  "$email" "$maintainer" "$package"
+dated=$(tail -n1 "$work/tree-$n_dated/packaging/changelog.Debian")
+if [[ $dated != *"  Tue, 14 Nov 2023 22:13:20 +0000" ]]; then
+  failed=$((failed + 1))
+  echo "FAIL changelog dated by SOURCE_DATE_EPOCH: its last line is '$dated'"
+fi
+
 echo "configure cases: $passed passed, $failed failed"
 ((failed == 0))

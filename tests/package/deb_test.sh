@@ -21,9 +21,10 @@ expected=(
   "./usr/share/doc/hostage/copyright -rw-r--r--"
   "./usr/share/doc/hostage/changelog.Debian.gz -rw-r--r--"
   "./usr/share/doc/hostage/changelog.gz -rw-r--r--"
-  "./usr/share/doc/hostage/README.md -rw-r--r--"
+  "./usr/share/doc/hostage/README.md.gz -rw-r--r--"
   "./usr/share/applications/hostage.desktop -rw-r--r--"
   "./usr/share/icons/hicolor/scalable/apps/hostage.svg -rw-r--r--"
+  "./usr/share/metainfo/org.example.hostage.metainfo.xml -rw-r--r--"
 )
 for entry in "${expected[@]}"; do
   read -r path mode <<<"$entry"
@@ -31,6 +32,10 @@ for entry in "${expected[@]}"; do
 done
 files=$(grep -c '^-' <<<"$listing")
 ((files == ${#expected[@]})) || fail "$files files in the package, not ${#expected[@]}:"$'\n'"$listing"
+# Every folder may be read by everyone, whatever the umask of the build.
+folders=$(grep '^d' <<<"$listing")
+[[ -n $folders ]] || fail "no folders listed"
+! grep -v '^drwxr-xr-x ' <<<"$folders" || fail "folders whose mode is not 0755"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Version) == "$version-1" ]] || fail "Version is '$(field Version)'"
@@ -45,6 +50,27 @@ for page in man6/hostage.6.gz ru/man6/hostage.6.gz; do
 done
 [[ $(zcat "$root/usr/share/doc/hostage/changelog.Debian.gz" | head -n1) == "hostage ($version-1) "* ]] ||
   fail "changelog.Debian.gz does not start with version $version-1"
+
+zcat "$root/usr/share/doc/hostage/README.md.gz" | head -n1 | grep -qx '# hostage' ||
+  fail "README.md.gz is not the README"
+
+# The desktop entry starts the program where the package puts it, whatever
+# the PATH; the metainfo lists it in software centres.
+grep -qx 'Exec=/usr/games/hostage' "$root/usr/share/applications/hostage.desktop" ||
+  fail "the desktop entry's Exec is not /usr/games/hostage"
+if command -v desktop-file-validate >/dev/null; then
+  output=$(desktop-file-validate "$root/usr/share/applications/hostage.desktop" 2>&1)
+  [[ $? -eq 0 && -z $output ]] || fail "desktop-file-validate: $output"
+else
+  echo "desktop-file-validate is not installed (desktop-file-utils): not run"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.example.hostage.metainfo.xml" ||
+    fail "appstreamcli validate"
+  appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+else
+  echo "appstreamcli is not installed (appstream): not run"
+fi
 
 # The licence in the copyright file is LICENSE, each line indented by one
 # blank and each empty line written as a lone dot.

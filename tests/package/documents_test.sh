@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Lints the manual pages as configured for this build and the desktop entry.
-# Usage: documents_test.sh BUILD_DOCS SOURCE VERSION
+# Lints the manual pages, the desktop entry and the metainfo as configured
+# for this build, whose programs go to PREFIX/games.
+# Usage: documents_test.sh BUILD VERSION PREFIX
 set -uo pipefail
-docs=$1 source=$2 version=$3
+build=$1 version=$2 prefix=$3
+docs=$build/docs
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -21,10 +23,17 @@ done
 output=$(groff -man -ww -z "$docs/hostage.6" 2>&1)
 [[ -z $output ]] || fail "groff on the default device: $output"
 
+desktop=$build/packaging/hostage.desktop
+grep -qxF "Exec=$prefix/games/hostage" "$desktop" || fail "the desktop entry's Exec is not $prefix/games/hostage"
 if command -v desktop-file-validate >/dev/null; then
-  output=$(desktop-file-validate "$source/packaging/hostage.desktop" 2>&1)
+  output=$(desktop-file-validate "$desktop" 2>&1)
   [[ $? -eq 0 && -z $output ]] || fail "desktop-file-validate: $output"
 else
   echo "desktop-file-validate is not installed (desktop-file-utils): not run"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net --pedantic "$build"/packaging/*.metainfo.xml || fail "appstreamcli validate"
+else
+  echo "appstreamcli is not installed (appstream): not run"
 fi
 ((failures == 0))
