@@ -223,5 +223,29 @@ TEST(Console, OutputIsWrittenOnceBeforeEachWait) {
   EXPECT_LE(terminal.writeCalls(), setupWrites + 2);
 }
 
+// A closed pipe, say, with a hundred commands typed ahead: none is answered
+// into the void once the output is seen to be gone; the run ends.
+TEST(Console, OutputThatIsGoneEndsTheRunWithoutAnsweringTheKeysQueued) {
+  std::string keys;
+  for (int i = 0; i < 100; ++i) keys += "look\r";
+  ScriptedTerminal terminal(keys);
+  terminal.goneAfterWrites(0);
+  Console console(terminal);
+  console.initConsole();
+  int answered = 0;
+  try {
+    for (;;) {
+      console.readCommandLine();
+      ++answered;
+      // A long reply: the output goes out while the keys are answered.
+      for (int i = 0; i < 100; ++i) console.printLine("a reply of a few words");
+    }
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 0);
+  }
+  EXPECT_LE(answered, 2);
+  EXPECT_TRUE(terminal.closed());
+}
+
 }  // namespace
 }  // namespace hostage

@@ -26,10 +26,11 @@ class RepeatingTerminal final : public Terminal {
 
   TerminalSetup open() override { return testing::ScriptedTerminal::pipeSetup(); }
   void change(std::string_view apply, std::string_view) override { write(apply); }
-  void write(std::string_view bytes) override {
+  bool write(std::string_view bytes) override {
     rowsWritten_ += std::count(bytes.begin(), bytes.end(), '\n');
     tail_.append(bytes);
     if (tail_.size() > kTailSize) tail_.erase(0, tail_.size() - kTailSize);
+    return true;
   }
   InputEvent read(std::span<char> buffer, std::optional<std::chrono::milliseconds>) override {
     std::size_t count = 0;

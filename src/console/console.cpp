@@ -272,8 +272,14 @@ void Console::flush() {
 
 void Console::writeOut() {
   if (out_.empty()) return;
-  terminal_.write(out_);
+  const bool taken = outputGone_ || terminal_.write(out_);
   out_.clear();
+  if (taken || outputGone_) return;
+  outputGone_ = true;
+  // No reply can be seen any more: the keys still queued are dropped, and
+  // the terminal tells at once why, so that the run ends by its usual way.
+  readOnce(Milliseconds{0});
+  queue_.clear();
 }
 
 void Console::endProgram() { finish(0, true); }

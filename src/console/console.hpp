@@ -126,6 +126,8 @@ class Console {
   std::string out_;
   std::uint32_t place_ = 0;
   bool inputEnded_ = false;
+  // The terminal took no more output: nothing is written any more.
+  bool outputGone_ = false;
   // Keys come a line at a time, each line ended by a line feed.
   bool keysByLine_ = false;
   // Keys of a line have been taken but not its Enter.

@@ -105,6 +105,7 @@ class KeyQueue final : public KeySink {
     ++size_;
   }
   bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
   std::size_t room() const { return kCapacity - size_; }
   const KeyPress& front() const { return keys_[head_]; }
   void pop() {

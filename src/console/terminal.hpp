@@ -85,7 +85,9 @@ class Terminal {
   // change undone first. A stop (suspend) sends the undos and, on resuming,
   // the applies again.
   virtual void change(std::string_view apply, std::string_view undo) = 0;
-  virtual void write(std::string_view bytes) = 0;
+  // False once the output takes nothing more: it has gone, or the run was
+  // asked to end while it was stalled. The next read() tells which.
+  virtual bool write(std::string_view bytes) = 0;
   // Reads what is there into `buffer`; waits at most `timeout` (no value:
   // as long as it takes) for a first byte.
   virtual InputEvent read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) = 0;

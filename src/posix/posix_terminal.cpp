@@ -353,15 +353,9 @@ void PosixTerminal::rebuildEmergencyRestore() {
   emergencyRestoreLength = restore.size();
 }
 
-void PosixTerminal::write(std::string_view bytes) {
-  if (outputGone_ || writeAll(bytes)) return;
-  // Asked to end while the output was stalled: the program ends now rather
-  // than answer the keys still queued into a terminal that takes nothing.
-  if (pendingTerminate != 0) {
-    close();
-    return;
-  }
-  outputGone_ = true;
+bool PosixTerminal::write(std::string_view bytes) {
+  if (!outputGone_ && !writeAll(bytes)) outputGone_ = true;
+  return !outputGone_;
 }
 
 bool PosixTerminal::writeAll(std::string_view bytes) {
@@ -469,9 +463,10 @@ void PosixTerminal::applyChanges() {
 void PosixTerminal::undoChanges() {
   std::string undo;
   for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) undo += it->second;
-  if (!outputGone_ && !writeAll(undo) && pendingTerminate != 0) {
-    handBackNow(writeFd_, outputIsTerminal_, undo.data(), undo.size());
-  }
+  // Asked to end, the output may have been given up as stalled: the undo
+  // is still sent, without waiting.
+  const bool sent = pendingTerminate == 0 && !outputGone_ && writeAll(undo);
+  if (!sent && pendingTerminate != 0) handBackNow(writeFd_, outputIsTerminal_, undo.data(), undo.size());
   if (ownsModes_) tcsetattr(input_, TCSANOW, &saved_);
 }
 

@@ -26,7 +26,7 @@ class PosixTerminal final : public Terminal {
 
   TerminalSetup open() override;
   void change(std::string_view apply, std::string_view undo) override;
-  void write(std::string_view bytes) override;
+  bool write(std::string_view bytes) override;
   InputEvent read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) override;
   // Also ends the process by a signal that asked it to end meanwhile.
   void close() override;

@@ -33,7 +33,10 @@ void WebTerminal::change(std::string_view apply, std::string_view undo) {
   undos_.emplace_back(undo);
 }
 
-void WebTerminal::write(std::string_view bytes) { bridgeWrite(bytes.data(), bytes.size()); }
+bool WebTerminal::write(std::string_view bytes) {
+  bridgeWrite(bytes.data(), bytes.size());
+  return true;
+}
 
 InputEvent WebTerminal::read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) {
   bool whole = false;

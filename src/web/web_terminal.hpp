@@ -15,7 +15,7 @@ class WebTerminal final : public Terminal {
  public:
   TerminalSetup open() override;
   void change(std::string_view apply, std::string_view undo) override;
-  void write(std::string_view bytes) override;
+  bool write(std::string_view bytes) override;
   // Takes one key press at a time, so that the console knows where each
   // ends. Suspends the program (and only here) until a key arrives or the
   // timeout passes; a zero timeout takes what the page has queued and returns.

@@ -35,12 +35,15 @@ void ScriptedTerminal::change(std::string_view apply, std::string_view undo) {
   undos_.emplace_back(undo);
 }
 
-void ScriptedTerminal::write(std::string_view bytes) {
-  output_.append(bytes);
+bool ScriptedTerminal::write(std::string_view bytes) {
   ++writeCalls_;
+  if (goneAfter_ && writeCalls_ > *goneAfter_) return false;
+  output_.append(bytes);
+  return true;
 }
 
 InputEvent ScriptedTerminal::read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) {
+  if (goneAfter_ && writeCalls_ > *goneAfter_) return {.kind = InputEvent::Kind::Ended};
   while (nextRead_ < reads_.size() && !reads_[nextRead_].empty() && next_ == reads_[nextRead_].size()) {
     ++nextRead_;
     next_ = 0;

@@ -3,6 +3,7 @@
 // plain lines, one per screen row: the transcript a player would read.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,14 @@ class ScriptedTerminal : public Terminal {
 
   // The keys are handed out in reads of at most this many bytes.
   void setChunkSize(std::size_t size) { chunkSize_ = size; }
+  // From the write after the first `count` on, the output is gone, as a
+  // closed pipe or a hung-up terminal is: nothing more is taken, and the
+  // next read ends the input.
+  void goneAfterWrites(std::size_t count) { goneAfter_ = count; }
 
   TerminalSetup open() override;
   void change(std::string_view apply, std::string_view undo) override;
-  void write(std::string_view bytes) override;
+  bool write(std::string_view bytes) override;
   InputEvent read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) override;
   void close() override;
   void suspend() override;
@@ -48,6 +53,7 @@ class ScriptedTerminal : public Terminal {
   std::string output_;
   std::vector<std::string> undos_;
   std::size_t writeCalls_ = 0;
+  std::optional<std::size_t> goneAfter_;
   bool closed_ = false;
 };
 
