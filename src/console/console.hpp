@@ -51,10 +51,11 @@ class Console {
 
   // "? ", one edited line until Enter, the row ended; returns its first field.
   std::string readCommandLine();
-  // Never waits: "" when no key is waiting, else one key as one character,
-  // or as code 0 and the scan code for a key without a character. Keys that
-  // come by the line (a pipe, a file, a terminal's line mode) are taken to
-  // the end of the key's line, waiting for it if need be.
+  // "" when no key is waiting, else one key as one character, or as code 0
+  // and the scan code for a key without a character. Waits for no key to
+  // come; but keys that come by the line (a pipe, a file, a terminal's line
+  // mode) are taken to the end of the key's line, which may still be on its
+  // way.
   std::string pollKey();
   // Blocks until a key is waiting, without taking it: lets a loop over
   // pollKey sleep instead of spinning.

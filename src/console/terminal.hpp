@@ -1,7 +1,7 @@
 // The console's one edge to the outside: the keyboard bytes in, the screen
 // bytes out, and the terminal modes. The program uses the POSIX terminal
-// (posix/posix_terminal.hpp); tests put keys from memory behind
-// the same face.
+// (posix/posix_terminal.hpp), the web page its own (web/web_terminal.hpp);
+// tests put keys from memory behind the same face.
 #pragma once
 
 #include <chrono>
@@ -77,8 +77,9 @@ class Terminal {
 
   virtual ~Terminal() = default;
 
-  // Takes over the keyboard (raw single keys, nothing discarded) and tells
-  // what the console works with. Throws ProgramEnd, having said why on
+  // Takes over the keyboard (single keys for a full screen; for plain lines
+  // a terminal keeps its line mode, but for the signal keys; nothing typed
+  // is discarded) and tells what the console works with. Throws ProgramEnd, having said why on
   // standard error and changed nothing, when the program cannot run there.
   virtual TerminalSetup open() = 0;
   // Sends `apply` now and remembers `undo`, which close() sends, the last

@@ -1,5 +1,5 @@
 // The ways a run ends before the game's own end leave the shell a row of
-// its own. (The signals are in terminal_test.cpp, with the rest of what
+// its own. (The signals are in signals_test.cpp, with the rest of what
 // they must hand back.)
 #include <gtest/gtest.h>
 #include <sys/stat.h>
