@@ -509,6 +509,12 @@ TEST_P(LanguageTest, PlaysAndSpeaksInTheChosenLanguage) {
   EXPECT_TRUE(exitedWith(refusal, 2));
   EXPECT_EQ(refusal.err, c.words == "en" ? "hostage: unexpected argument 'extra' (try --help)\n"
                                          : "hostage: лишний аргумент 'extra' (см. --help)\n");
+
+  std::vector<std::string> help = c.args;
+  help.push_back("--help");
+  const Result usage = run(help, {}, 0ms, Term::Xterm, {.environment = c.environment});
+  EXPECT_TRUE(exitedWith(usage, 0));
+  EXPECT_TRUE(usage.out.starts_with(c.words == "en" ? "Usage: hostage " : "Запуск: hostage ")) << usage.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -580,7 +586,14 @@ INSTANTIATE_TEST_SUITE_P(
                           {.outputUnread = true, .pipeSignalIgnored = true}, 1, "Broken pipe"},
         StreamFailureCase{"GameWithTheOutputClosed", {}, "\nexit\n", {.outputClosed = true}, 1,
                           "Bad file descriptor"},
-        StreamFailureCase{"KeysFromADirectory", {}, "", {.inputFile = "/"}, 1, "standard input"}),
+        StreamFailureCase{"KeysFromADirectory", {}, "", {.inputFile = "/"}, 1, "standard input"},
+        // Said in the words of a Russian locale.
+        StreamFailureCase{"GameToAFullDiskInRussian", {}, "\nexit\n",
+                          {.outputFile = "/dev/full", .environment = {"LANG=ru_RU.UTF-8"}}, 1,
+                          "не удаётся записать стандартный вывод: на устройстве не осталось места"},
+        StreamFailureCase{"KeysFromADirectoryInRussian", {}, "",
+                          {.inputFile = "/", .environment = {"LANG=ru_RU.UTF-8"}}, 1,
+                          "не удаётся прочитать стандартный ввод: это каталог"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

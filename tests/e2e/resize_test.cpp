@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,33 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallMidGame,
                          testing::Values(SmallSize{"60x20", 20, 60}, SmallSize{"79x25", 25, 79},
                                          SmallSize{"80x23", 23, 80}, SmallSize{"20x5", 5, 20}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The notice is in the program's own words: English, their original, unless
+// the messages' locale is Russian (and so the game too).
+struct NoticeCase {
+  const char* name;
+  std::optional<std::string> messages;  // LC_MESSAGES
+  std::string notice;
+};
+void PrintTo(const NoticeCase& c, std::ostream* out) { *out << c.name; }
+
+class NoticeWords : public testing::TestWithParam<NoticeCase> {};
+
+TEST_P(NoticeWords, FollowTheLocalesMessages) {
+  SessionOptions options = game();
+  options.environment["LC_MESSAGES"] = GetParam().messages;
+  PtySession s(options);
+  ASSERT_TRUE(s.waitUntil([&] { return !s.output().empty(); })) << s.dump();
+  s.resize(20, 70);
+  ASSERT_TRUE(s.waitUntil([&] { return s.screenRows().front() == GetParam().notice; })) << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, NoticeWords,
+    testing::Values(NoticeCase{"NoLocale", std::nullopt, "The game needs a terminal of at least 80x24; this one is 70x20."},
+                    NoticeCase{"English", "en_GB.UTF-8", "The game needs a terminal of at least 80x24; this one is 70x20."},
+                    NoticeCase{"Russian", "ru_RU.UTF-8", "Игре нужен терминал не меньше 80x24; у этого 70x20."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Size {
   int rows;

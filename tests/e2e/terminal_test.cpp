@@ -355,6 +355,14 @@ TEST_P(TooSmall, SaysWhatIsNeededAndLeavesTheTerminalAlone) {
   EXPECT_NE(s.errorOutput().find(measures), std::string::npos) << s.errorOutput();
 }
 
+TEST(TooSmallInRussian, SaysItInTheWordsOfARussianLocale) {
+  SessionOptions options = game(24, 79);
+  options.environment["LC_MESSAGES"] = "ru_RU.UTF-8";
+  PtySession s(options);
+  EXPECT_EQ(s.waitExit(), ProcessEnd::exitedWith(1)) << s.dump();
+  EXPECT_EQ(s.errorOutput(), "hostage: в терминале 79 столбцов и 24 строки; игре нужно не меньше 80 на 24.\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, TooSmall,
                          testing::Values(TerminalSize{"79x24", 24, 79}, TerminalSize{"80x23", 23, 80},
                                          TerminalSize{"1x1", 1, 1}, TerminalSize{"79x1", 1, 79}),
