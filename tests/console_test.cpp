@@ -17,6 +17,8 @@ struct PollCase {
   const char* name;
   std::string keys;
   std::vector<std::string> results;
+  // The locale's character set, which the keys come in.
+  const char* codeset = "UTF-8";
 };
 
 TEST(Console, PollKeyGivesOneOrTwoCharactersPerKey) {
@@ -29,12 +31,17 @@ TEST(Console, PollKeyGivesOneOrTwoCharactersPerKey) {
       {"Left arrow", "\x1b[D", {"\0\x4b"s, ""}},
       {"F12", "\x1b[24~", {"\0\x86"s, ""}},
       {"a Cyrillic letter", "Ж", {"\x86", ""}},
+      {"a Cyrillic letter in KOI8-U", "\xf6", {"\x86", ""}, "KOI8-U"},
+      {"a Cyrillic letter in EUC-JP", "\xa7\xa8", {"\x86", ""}, "EUC-JP"},
+      {"Alt with a Cyrillic letter in GB18030", "\x1b\xa7\xa8", {"\0\x27"s, ""}, "GB18030"},
       {"Ctrl-C", "\x03", {"\x03", ""}},
       {"two keys, one per call", "ab", {"a", "b", ""}},
   };
   for (const PollCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedTerminal terminal(c.keys, ScriptedTerminal::fullScreenSetup());
+    TerminalSetup setup = ScriptedTerminal::fullScreenSetup();
+    setup.codeset = c.codeset;
+    ScriptedTerminal terminal(c.keys, setup);
     Console console(terminal);
     console.initConsole();
     for (const std::string& expected : c.results) EXPECT_EQ(console.pollKey(), expected);

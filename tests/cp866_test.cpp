@@ -45,6 +45,19 @@ TEST(Glyphs, ShowCp866InTheLocalesCharacterSet) {
       {"CP1251", 0xEF, "\xff"},
       {"ISO-8859-5", 0x80, "\xb0"},
       {"IBM866", 0x80, "\x80"},
+      // Any set with every letter of the game, of one byte or of several.
+      {"KOI8-U", 0x80, "\xe1"},
+      {"KOI8-U", 0xF1, "\xa3"},
+      {"KOI8-U", 0xF6, "?"},  // Ў: not a letter of the game, and not in KOI8-U
+      {"GB18030", 0x80, "\xa7\xa1"},
+      {"GB18030", 0xF1, "\xa7\xd7"},
+      {"GB18030", 'a', "a"},
+      {"EUC-JP", 0x80, "\xa7\xa1"},
+      {"SHIFT_JIS", 0x80, "\x84\x40"},
+      // A set that shifts between states cannot give a glyph by itself.
+      {"ISO-2022-JP", 0x80, "А"},
+      {"UTF-7", 0x80, "А"},
+      {"NO-SUCH-SET", 0x80, "А"},
       {"UTF-8", 0x1B, "?"},  // a control byte never reaches the terminal as itself
       {"UTF-8", 0x07, "?"},
   };
@@ -58,7 +71,12 @@ TEST(Glyphs, SingleByteInputMapsBackToCp866) {
   const Glyphs koi8 = Glyphs::forCodeset("KOI8-R");
   ASSERT_TRUE(koi8.inputHighHalf().has_value());
   EXPECT_EQ((*koi8.inputHighHalf())[0xE1 - 0x80], 0x80);  // А
+  EXPECT_FALSE(koi8.inputByGlyphs());
   EXPECT_FALSE(Glyphs::forCodeset("UTF-8").inputHighHalf().has_value());
+  EXPECT_FALSE(Glyphs::forCodeset("UTF-8").inputByGlyphs());
+  const Glyphs gb = Glyphs::forCodeset("GB18030");
+  EXPECT_FALSE(gb.inputHighHalf().has_value());
+  EXPECT_TRUE(gb.inputByGlyphs());
 }
 
 }  // namespace

@@ -506,12 +506,53 @@ TEST(KeyDecoder, SingleByteInputTakesEachHighByteFromTheTable) {
   }
 }
 
+// A few characters of a set of two bytes a character, as EUC-JP and GB18030
+// have them.
+DecoderSettings twoByteSettings() {
+  std::array<DecoderSettings::Character, 128> high{};
+  high[0x80 - 0x80] = {{0xA7, 0xA1}, 2};  // А
+  high[0x86 - 0x80] = {{0xA7, 0xA8}, 2};  // Ж
+  high[0xF1 - 0x80] = {{0xA7, 0xD7}, 2};  // ё
+  high[0xFF - 0x80] = {{0x81, 0x30, 0x86, 0x30}, 4};  // no-break space, in four bytes
+  DecoderSettings settings;
+  settings.highCharacters = high;
+  return settings;
+}
+
+TEST(KeyDecoder, InputOfSeveralBytesACharacterIsReadByTheTable) {
+  const SequenceCase cases[] = {
+      {"А", "\xa7\xa1", {ch(0x80)}},
+      {"Ж", "\xa7\xa8", {ch(0x86)}},
+      {"ё", "\xa7\xd7", {ch(0xF1)}},
+      {"four bytes", "\x81\x30\x86\x30", {ch(0xFF)}},
+      {"two letters", "\xa7\xa8\xa7\xa1", {ch(0x86), ch(0x80)}},
+      {"ASCII", "a", {ch('a')}},
+      {"sequence", "\x1b[A", {noChar(keys::kUp)}},
+      {"Alt-Ж", "\x1b\xa7\xa8", {noChar(39)}},
+      {"a character the game does not know", "\xb0\xa1" "a", {ch('a')}},
+      {"a lead without its second byte", "\xa7" "a", {ch('a')}},
+      {"a lead broken off by a lead", "\xa7\xa7\xa1", {ch(0x80)}},
+      {"a character broken off by a sequence", "\x81\x30\x1b[A", {noChar(keys::kUp)}},
+      {"UTF-8 is no character here", "Ж" "a", {ch('a')}},
+      {"Alt with a character the game does not know", "\x1b\xb0\xa1" "a", {ch('a')}},
+  };
+  for (const SequenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder whole(twoByteSettings());
+    EXPECT_EQ(run(whole, {c.bytes}), c.keys);
+    EXPECT_FALSE(whole.pending());
+    KeyDecoder split(twoByteSettings());
+    EXPECT_EQ(run(split, oneByteEach(c.bytes)), c.keys);
+    EXPECT_FALSE(split.pending());
+  }
+}
+
 TEST(KeyDecoder, NoByteYieldsMoreThanTwoKeys) {
   // Bytes that start, continue and break sequences, and line ends.
   const std::string alphabet = "\x1b\x1b\x1b[[O;;15~$^@ADPMX]_\\a\r\r\n\n\x7f\x03\xd0\x96\xe2\x82\xac\x80\xff";
   std::mt19937 random(2024);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  for (const DecoderSettings& settings : {DecoderSettings{}, lineModeSettings(), koi8Settings()}) {
+  for (const DecoderSettings& settings : {DecoderSettings{}, lineModeSettings(), koi8Settings(), twoByteSettings()}) {
     KeyDecoder decoder(settings);
     KeyCollector out;
     for (int i = 0; i < 20000; ++i) {

@@ -25,6 +25,22 @@ std::string numberText(std::uint32_t value) {
   return text;
 }
 
+// In a set of several bytes a character, the characters beyond ASCII come
+// typed as the bytes they are shown with.
+std::optional<std::array<DecoderSettings::Character, 128>> typedByGlyphs(const Glyphs& glyphs) {
+  if (!glyphs.inputByGlyphs()) return std::nullopt;
+  std::array<DecoderSettings::Character, 128> typed{};
+  for (int code = 0x80; code < 0x100; ++code) {
+    const auto cp866 = static_cast<std::uint8_t>(code);
+    if (!glyphs.shows(cp866)) continue;
+    const std::string_view bytes = glyphs.of(cp866);
+    DecoderSettings::Character& character = typed[code - 0x80];
+    std::copy(bytes.begin(), bytes.end(), character.bytes.begin());
+    character.length = static_cast<std::uint8_t>(bytes.size());
+  }
+  return typed;
+}
+
 }  // namespace
 
 StringStore& Console::defaultStrings() {
@@ -47,6 +63,7 @@ void Console::initConsole() {
       .eraseChar = setup.eraseChar,
       .lineMode = keysByLine_,
       .highHalf = glyphs_.inputHighHalf(),
+      .highCharacters = typedByGlyphs(glyphs_),
   });
   screen_.setAttribute(0x07);
   screen_.setCursorVisible(false);

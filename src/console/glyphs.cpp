@@ -1,5 +1,5 @@
-// The glyphs of UTF-8, which every build has. The single-byte character sets
-// come from the system's converters, in posix/glyphs_iconv.cpp.
+// The glyphs of UTF-8, which every build has. The terminal's other character
+// sets come from the system's converters, in posix/glyphs_iconv.cpp.
 #include "console/glyphs.hpp"
 
 #include "console/cp866.hpp"
@@ -15,6 +15,7 @@ Glyphs Glyphs::utf8() {
       glyphs.length_[byte] = 1;
       continue;
     }
+    glyphs.shown_[byte] = true;
     const char32_t cp = cp866::toUnicode(static_cast<std::uint8_t>(byte));
     if (cp < 0x80) {
       out[0] = static_cast<char>(cp);

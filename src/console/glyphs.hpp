@@ -1,6 +1,6 @@
 // What each CP866 byte looks like in the terminal's character set: UTF-8
-// normally; KOI8-R, CP1251, CP866 or ISO-8859-5 where the locale names one
-// of those (and so its Cyrillic letters).
+// normally; the locale's own set where that has every character the game's
+// texts are written in.
 #pragma once
 
 #include <array>
@@ -33,9 +33,21 @@ class Glyphs {
     return length_[cp866];
   }
 
+  // The characters a set must have to show the game, and the only ones its
+  // texts are written in: printable ASCII and the Russian alphabet.
+  static constexpr bool isRequired(std::uint8_t cp866) {
+    return (cp866 >= 0x20 && cp866 < 0x7F) || (cp866 >= 0x80 && cp866 <= 0xAF) || (cp866 >= 0xE0 && cp866 <= 0xF1);
+  }
+
+  // Whether the set has the character, or shows a stand-in for it.
+  bool shows(std::uint8_t cp866) const { return shown_[cp866]; }
+
   // For a single-byte character set: the CP866 code of each input byte from
   // 0x80 up (0 where CP866 has none). Nothing for UTF-8.
   const std::optional<std::array<std::uint8_t, 128>>& inputHighHalf() const { return inputHighHalf_; }
+  // For a set of several bytes a character other than UTF-8: a typed
+  // character comes as the bytes of its glyph.
+  bool inputByGlyphs() const { return inputByGlyphs_; }
 
  private:
   // Control codes never reach the terminal as themselves: no text holds one,
@@ -46,7 +58,9 @@ class Glyphs {
 
   std::array<std::array<char, kSlot>, 256> bytes_{};
   std::array<std::uint8_t, 256> length_{};
+  std::array<bool, 256> shown_{};
   std::optional<std::array<std::uint8_t, 128>> inputHighHalf_;
+  bool inputByGlyphs_ = false;
 };
 
 }  // namespace hostage

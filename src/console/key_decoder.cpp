@@ -1,5 +1,6 @@
 #include "console/key_decoder.hpp"
 
+#include <algorithm>
 #include <span>
 #include <utility>
 
@@ -390,6 +391,8 @@ void KeyDecoder::decodeFresh(std::uint8_t byte, KeySink& out) {
     out.push({byte, 0});
   } else if (settings_.highHalf) {
     out.push({(*settings_.highHalf)[byte - 0x80], 0});
+  } else if (settings_.highCharacters) {
+    continueHighCharacter(byte, 0, out);
   } else if (utf8Length(byte) != 0) {
     keep(byte);
   }
@@ -411,6 +414,8 @@ void KeyDecoder::continueEscape(std::uint8_t byte, KeySink& out) {
   } else if (settings_.highHalf) {
     drop();
     out.push({0, altCodeOfCp866((*settings_.highHalf)[byte - 0x80])});
+  } else if (settings_.highCharacters) {
+    continueHighCharacter(byte, 1, out);
   } else if (utf8Length(byte) != 0) {
     keep(byte);
   } else {
@@ -485,6 +490,10 @@ bool KeyDecoder::isFinalByte(std::uint8_t byte) const {
 }
 
 void KeyDecoder::continueCharacter(std::uint8_t byte, std::size_t lead, KeySink& out) {
+  if (settings_.highCharacters) {
+    continueHighCharacter(byte, lead, out);
+    return;
+  }
   const bool fits = length_ == lead + 1 ? isValidSecondByte(kept_[lead], byte) : (byte & 0xC0) == 0x80;
   if (!fits) {
     drop();
@@ -497,6 +506,31 @@ void KeyDecoder::continueCharacter(std::uint8_t byte, std::size_t lead, KeySink&
   const std::uint8_t code = cp866Of(character);
   drop();
   out.push(lead == 0 ? KeyPress{code, 0} : KeyPress{0, altCodeOfCp866(code)});
+}
+
+void KeyDecoder::continueHighCharacter(std::uint8_t byte, std::size_t lead, KeySink& out) {
+  keep(byte);
+  const auto character = std::span(kept_.data() + lead, length_ - lead);
+  bool goesOn = false;
+  for (std::size_t i = 0; i < settings_.highCharacters->size(); ++i) {
+    const DecoderSettings::Character& known = (*settings_.highCharacters)[i];
+    if (known.length < character.size() || !std::equal(character.begin(), character.end(), known.bytes.begin())) {
+      continue;
+    }
+    if (known.length == character.size()) {
+      const auto code = static_cast<std::uint8_t>(0x80 + i);
+      drop();
+      out.push(lead == 0 ? KeyPress{code, 0} : KeyPress{0, altCodeOfCp866(code)});
+      return;
+    }
+    goesOn = true;
+  }
+  if (goesOn) return;
+  // No character the game knows goes on like this: drop it, and let a byte
+  // that broke it off start afresh.
+  const bool broken = character.size() > 1;
+  drop();
+  if (broken) decodeFresh(byte, out);
 }
 
 bool KeyDecoder::isErase(std::uint8_t byte) const {

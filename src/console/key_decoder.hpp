@@ -23,8 +23,17 @@ struct DecoderSettings {
   // it is Esc, not Alt with Enter.
   bool lineMode = false;
   // Input in a single-byte character set: the CP866 code of each byte from
-  // 0x80 to 0xFF (0 where CP866 has none). Without it the input is UTF-8.
+  // 0x80 to 0xFF (0 where CP866 has none).
   std::optional<std::array<std::uint8_t, 128>> highHalf;
+  // Input in a set of several bytes a character other than UTF-8: the bytes
+  // the terminal sends for each CP866 character from 0x80 up (none where the
+  // set lacks it). Any other character of the set is dropped.
+  struct Character {
+    std::array<std::uint8_t, 4> bytes{};
+    std::uint8_t length = 0;
+  };
+  std::optional<std::array<Character, 128>> highCharacters;
+  // Without either, the input is UTF-8.
 };
 
 class KeyDecoder {
@@ -65,6 +74,7 @@ class KeyDecoder {
   void continueString(std::uint8_t byte, KeySink& out);
   // `lead` is where the character starts in kept_: 1 after an Esc (Alt).
   void continueCharacter(std::uint8_t byte, std::size_t lead, KeySink& out);
+  void continueHighCharacter(std::uint8_t byte, std::size_t lead, KeySink& out);
   bool isFinalByte(std::uint8_t byte) const;
   bool inMouseReport() const;
   bool isErase(std::uint8_t byte) const;

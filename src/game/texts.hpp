@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/cp866.hpp"
+#include "console/glyphs.hpp"
 #include "console/text_screen.hpp"
 
 namespace hostage::texts {
@@ -165,6 +166,16 @@ constexpr bool isLaidOut(const Texts& table) {
                        table.signature.size() > kClosingIndent.size() &&
                        table.signature[kClosingIndent.size()] != ' ';
   return fits && centred && dashes && signed_;
+}
+
+// Written only in the characters a terminal's set must have to show the
+// game; a set that has them all is used for it.
+constexpr bool isWrittenInRequiredGlyphs(const Texts& table) {
+  bool required = true;
+  forEachLine(table, [&required](std::string_view line) {
+    for (const char c : line) required = required && Glyphs::isRequired(static_cast<std::uint8_t>(c));
+  });
+  return required;
 }
 
 }  // namespace hostage::texts

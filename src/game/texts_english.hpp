@@ -109,5 +109,6 @@ inline constexpr Texts kEnglish{
 };
 
 static_assert(isLaidOut(kEnglish));
+static_assert(isWrittenInRequiredGlyphs(kEnglish));
 
 }  // namespace hostage::texts

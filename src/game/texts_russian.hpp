@@ -109,5 +109,6 @@ inline constexpr Texts kRussian{
 };
 
 static_assert(isLaidOut(kRussian));
+static_assert(isWrittenInRequiredGlyphs(kRussian));
 
 }  // namespace hostage::texts

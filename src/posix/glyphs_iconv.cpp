@@ -1,5 +1,7 @@
-// The single-byte Cyrillic character sets of a terminal, through the system's
-// iconv converters; every other codeset is shown as UTF-8.
+// The terminal's character set, through the system's iconv converters: any
+// set that has every character the game's texts are written in shows them,
+// one of one byte a character (KOI8-U, CP1251) or of several (GB18030,
+// EUC-JP); every other codeset is shown as UTF-8.
 #include <iconv.h>
 
 #include <cctype>
@@ -10,23 +12,12 @@ namespace hostage {
 
 namespace {
 
-std::string normalised(std::string_view name) {
-  std::string out;
-  for (const char c : name) {
-    if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+bool isUtf8(std::string_view codeset) {
+  std::string name;
+  for (const char c : codeset) {
+    if (std::isalnum(static_cast<unsigned char>(c))) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
-  return out;
-}
-
-// The iconv name of a single-byte character set with Cyrillic letters, or
-// nothing: everything else (a C or POSIX locale included) is shown as UTF-8.
-std::optional<std::string> cyrillicSingleByte(std::string_view codeset) {
-  const std::string name = normalised(codeset);
-  if (name == "KOI8R") return "KOI8-R";
-  if (name == "CP1251" || name == "WINDOWS1251") return "CP1251";
-  if (name == "CP866" || name == "IBM866") return "CP866";
-  if (name == "ISO88595") return "ISO-8859-5";
-  return std::nullopt;
+  return name == "UTF8";
 }
 
 // One iconv converter, closed when it goes out of scope.
@@ -41,18 +32,23 @@ class Converter {
 
   bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
 
-  // One byte converted; nothing when the target has no such character.
-  std::optional<std::uint8_t> byte(std::uint8_t byte) const {
+  // One byte converted into at most `room` bytes, from the converter's
+  // first state; nothing when the target has no such character.
+  std::optional<std::string> byte(std::uint8_t byte, std::size_t room) const {
     char in = static_cast<char>(byte);
-    char result[4];
+    char result[Glyphs::kSlot + 8];
     char* inPtr = &in;
     char* outPtr = result;
     std::size_t inLeft = 1;
     std::size_t outLeft = sizeof result;
     iconv(handle_, nullptr, nullptr, nullptr, nullptr);
     if (iconv(handle_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
-    if (outPtr - result != 1) return std::nullopt;
-    return static_cast<std::uint8_t>(result[0]);
+    // A set that shifts between states gives the shift back too, so that
+    // each glyph stands alone.
+    if (iconv(handle_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+    const auto length = static_cast<std::size_t>(outPtr - result);
+    if (length == 0 || length > room) return std::nullopt;
+    return std::string(result, length);
   }
 
  private:
@@ -62,20 +58,38 @@ class Converter {
 }  // namespace
 
 Glyphs Glyphs::forCodeset(std::string_view codeset) {
-  Glyphs glyphs = utf8();
-  const std::optional<std::string> target = cyrillicSingleByte(codeset);
-  if (!target) return glyphs;
-  const Converter toTerminal(target->c_str(), "CP866");
-  const Converter fromTerminal("CP866", target->c_str());
-  if (!toTerminal.valid() || !fromTerminal.valid()) return glyphs;  // no converter here: UTF-8 is the best guess left
-  for (int byte = 0x80; byte < 256; ++byte) {
-    const auto shown = toTerminal.byte(static_cast<std::uint8_t>(byte));
-    glyphs.bytes_[byte][0] = shown && !isControl(*shown) ? static_cast<char>(*shown) : kStandIn;
-    glyphs.length_[byte] = 1;
+  const Glyphs utf8Glyphs = utf8();
+  if (isUtf8(codeset)) return utf8Glyphs;
+  const std::string name(codeset);
+  const Converter toTerminal(name.c_str(), "CP866");
+  if (!toTerminal.valid()) return utf8Glyphs;  // no converter here: UTF-8 is the best guess left
+  Glyphs glyphs;
+  bool singleByte = true;
+  for (int code = 0; code < 256; ++code) {
+    const auto cp866 = static_cast<std::uint8_t>(code);
+    auto& out = glyphs.bytes_[code];
+    glyphs.length_[code] = 1;
+    out[0] = kStandIn;
+    if (isControl(cp866)) continue;
+    const std::optional<std::string> shown = toTerminal.byte(cp866, kSlot);
+    if (!shown || (shown->size() == 1 && isControl(static_cast<std::uint8_t>((*shown)[0])))) {
+      if (isRequired(cp866)) return utf8Glyphs;  // the game could not be read in it
+      continue;
+    }
+    shown->copy(out.data(), shown->size());
+    glyphs.length_[code] = static_cast<std::uint8_t>(shown->size());
+    glyphs.shown_[code] = true;
+    singleByte = singleByte && shown->size() == 1;
+  }
+  if (!singleByte) {
+    glyphs.inputByGlyphs_ = true;  // a typed character comes as the bytes of its glyph
+    return glyphs;
   }
   std::array<std::uint8_t, 128> high{};
-  for (int byte = 0x80; byte < 256; ++byte) {
-    high[byte - 0x80] = fromTerminal.byte(static_cast<std::uint8_t>(byte)).value_or(0);
+  const Converter fromTerminal("CP866", name.c_str());
+  for (int byte = 0x80; byte < 256 && fromTerminal.valid(); ++byte) {
+    const std::optional<std::string> code = fromTerminal.byte(static_cast<std::uint8_t>(byte), 1);
+    if (code) high[byte - 0x80] = static_cast<std::uint8_t>((*code)[0]);
   }
   glyphs.inputHighHalf_ = high;
   return glyphs;

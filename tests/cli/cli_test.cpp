@@ -3,6 +3,7 @@
 // output is never a terminal here, so every run is in plain mode.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <termios.h>
 #include <poll.h>
 #include <spawn.h>
@@ -13,7 +14,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -255,6 +258,67 @@ INSTANTIATE_TEST_SUITE_P(Transcripts, TranscriptTest,
                            return std::get<0>(info.param) + "_" + std::get<1>(info.param) +
                                   (std::get<2>(info.param) == LineEnd::CrLf ? "_crlf" : "_lf");
                          });
+
+// The text in another character set; nothing when a character has no place
+// there.
+std::optional<std::string> converted(const std::string& utf8, const char* charset) {
+  const iconv_t converter = iconv_open(charset, "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(utf8.size() * 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  char* to = out.data();
+  std::size_t inLeft = utf8.size();
+  std::size_t outLeft = out.size();
+  const bool whole = iconv(converter, &in, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1);
+  iconv_close(converter);
+  if (!whole) return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+struct CharsetCase {
+  const char* name;
+  // The locale, made for the run from the system's locale sources.
+  const char* language;
+  const char* charset;
+  // What the transcript is written in.
+  const char* written;
+};
+void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
+
+class LocaleCharset : public ::testing::TestWithParam<CharsetCase> {};
+
+// The transcript is in the locale's character set whenever that has every
+// character of the game, of one byte or of several; in UTF-8 otherwise.
+TEST_P(LocaleCharset, WritesTheTranscriptInItWhenItHasEveryCharacter) {
+  const CharsetCase& c = GetParam();
+  const std::filesystem::path locales =
+      std::filesystem::temp_directory_path() / ("hostage-locale-" + std::to_string(getpid()) + "-" + c.name);
+  std::filesystem::create_directories(locales);
+  const std::string locale = std::string(c.language) + "." + c.charset;
+  const std::string make = std::string("localedef --no-archive -i ") + c.language + " -f " + c.charset + " '" +
+                           (locales / locale).string() + "' >/dev/null 2>&1";
+  const int made = std::system(make.c_str());
+  // localedef warns, with status 1, of what the charset lacks for the
+  // language's own texts; the locale is made all the same.
+  ASSERT_TRUE(std::filesystem::exists(locales / locale / "LC_CTYPE")) << make << ": status " << made;
+
+  const hostage::fixtures::Scenario t = loadScenario("walkthrough");
+  Streams streams;
+  streams.environment = {"LOCPATH=" + locales.string(), "LC_ALL=" + locale};
+  const Result result = run({}, {t.keys}, 0ms, Term::Xterm, streams);
+  std::filesystem::remove_all(locales);
+  EXPECT_TRUE(exitedWith(result, 0));
+  const std::optional<std::string> expected = converted(t.expected, c.written);
+  ASSERT_TRUE(expected.has_value());
+  EXPECT_EQ(result.out, *expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, LocaleCharset,
+                         ::testing::Values(CharsetCase{"Koi8U", "uk_UA", "KOI8-U", "KOI8-U"},
+                                           CharsetCase{"EucJp", "ja_JP", "EUC-JP", "EUC-JP"},
+                                           CharsetCase{"Latin1", "de_DE", "ISO-8859-1", "UTF-8"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlainMode, TermUnsetGivesTheSameTranscript) {
   const hostage::fixtures::Scenario t = loadScenario("walkthrough");
