@@ -49,7 +49,9 @@ std::optional<std::size_t> readSome(int fd, std::span<char> buffer, Clock::time_
 }  // namespace
 
 std::vector<std::string> childEnvironment() {
-  return {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/local/bin:/usr/bin:/bin"};
+  return hostage::pty::environmentWith(
+      {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"PATH", "/usr/local/bin:/usr/bin:/bin"}},
+      hostage::pty::Inherit::Nothing);
 }
 
 namespace {

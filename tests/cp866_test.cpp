@@ -30,6 +30,29 @@ struct GlyphCase {
   std::string_view shown;
 };
 
+// Each length at both of its ends, and characters of the code page; the
+// bytes decode back to the code point.
+TEST(Utf8, EncodesEveryLengthAndDecodesBack) {
+  const struct {
+    char32_t codePoint;
+    std::string_view bytes;
+  } cases[] = {
+      {U'\0', std::string_view("\0", 1)}, {U'A', "A"}, {0x7F, "\x7f"},
+      {0x80, "\xc2\x80"}, {U'ж', "\xd0\xb6"}, {0x7FF, "\xdf\xbf"},
+      {0x800, "\xe0\xa0\x80"}, {U'═', "\xe2\x95\x90"}, {0xFFFF, "\xef\xbf\xbf"},
+      {0x10000, "\xf0\x90\x80\x80"}, {0x10FFFF, "\xf4\x8f\xbf\xbf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(c.codePoint));
+    char bytes[4] = {};
+    const std::size_t length = cp866::encodeUtf8(c.codePoint, bytes);
+    EXPECT_EQ(std::string_view(bytes, length), c.bytes);
+    const auto decoded = cp866::detail::decodeUtf8(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(decoded.codePoint, c.codePoint);
+    EXPECT_EQ(decoded.length, c.bytes.size());
+  }
+}
+
 TEST(Glyphs, ShowCp866InTheLocalesCharacterSet) {
   const GlyphCase cases[] = {
       {"UTF-8", 0x80, "А"},

@@ -95,22 +95,28 @@ struct ViewCase {
 
 const std::string kFullPromptRow = "? " + std::string(78, 'x');
 
+// One character more than the prompt's row holds, then two erased.
+void eraseBackAcrossTheWrap(Rig& rig) {
+  rig.screen().writeText("? ");
+  rig.type(std::string(79, 'x') + "\b\b");
+}
+
+// A line on the bottom row, the print position still on it.
+void byeOnTheBottomRow(Rig& rig) {
+  rig.screen().writeText(std::string(TextScreen::kBottomRow, '\r') + "bye");
+  rig.settle();
+}
+
 const ViewCase kCases[] = {
     // The line runs on to the next row; erasing its first character there
     // and then the last of the row above leaves the cursor in the last
     // column, where autowrap being off kept the terminal's.
     {"erasing back across a wrapped row", 24, 80,
-     [](Rig& rig) {
-       rig.screen().writeText("? ");
-       rig.type(std::string(79, 'x') + "\b\b");
-     },
+     eraseBackAcrossTheWrap,
      {{{0, "? " + std::string(77, 'x')}}, 0, 79}},
     // The model's last column is not the terminal's there.
     {"erasing back across a wrapped row on a wider terminal", 24, 100,
-     [](Rig& rig) {
-       rig.screen().writeText("? ");
-       rig.type(std::string(79, 'x') + "\b\b");
-     },
+     eraseBackAcrossTheWrap,
      {{{0, "? " + std::string(77, 'x')}}, 0, 79}},
     // Writing the last column leaves the cursor in it; the next key goes
     // to the next row.
@@ -122,22 +128,19 @@ const ViewCase kCases[] = {
      {{{0, kFullPromptRow}, {1, "y"}}, 1, 1}},
     {"the hand-back on the bottom row scrolls it up", 24, 80,
      [](Rig& rig) {
-       rig.screen().writeText(std::string(TextScreen::kBottomRow, '\r') + "bye");
-       rig.settle();
+       byeOnTheBottomRow(rig);
        rig.handBack(false);
      },
      {{{22, "bye"}}, 23, 0}},
     {"the hand-back on the bottom row goes to the 25th", 25, 80,
      [](Rig& rig) {
-       rig.screen().writeText(std::string(TextScreen::kBottomRow, '\r') + "bye");
-       rig.settle();
+       byeOnTheBottomRow(rig);
        rig.handBack(false);
      },
      {{{23, "bye"}}, 24, 0}},
     {"the hand-back keeps the rest of the row when asked to", 24, 80,
      [](Rig& rig) {
-       rig.screen().writeText(std::string(TextScreen::kBottomRow, '\r') + "bye");
-       rig.settle();
+       byeOnTheBottomRow(rig);
        rig.handBack(true);
      },
      {{{23, "bye"}}, 23, 3}},

@@ -51,6 +51,22 @@ constexpr int fromUnicode(char32_t codePoint) {
   return -1;
 }
 
+// Writes the UTF-8 form of a code point (at most 4 bytes) to `out`; returns
+// its length.
+constexpr std::size_t encodeUtf8(char32_t codePoint, char* out) {
+  if (codePoint < 0x80) {
+    out[0] = static_cast<char>(codePoint);
+    return 1;
+  }
+  const std::size_t length = codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+  constexpr unsigned char kLeads[] = {0, 0, 0xC0, 0xE0, 0xF0};
+  out[0] = static_cast<char>(kLeads[length] | (codePoint >> (6 * (length - 1))));
+  for (std::size_t i = 1; i < length; ++i) {
+    out[i] = static_cast<char>(0x80 | ((codePoint >> (6 * (length - 1 - i))) & 0x3F));
+  }
+  return length;
+}
+
 template <std::size_t N>
 struct Utf8Literal {
   char bytes[N]{};

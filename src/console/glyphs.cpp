@@ -16,20 +16,9 @@ Glyphs Glyphs::utf8() {
       continue;
     }
     glyphs.shown_[byte] = true;
-    const char32_t cp = cp866::toUnicode(static_cast<std::uint8_t>(byte));
-    if (cp < 0x80) {
-      out[0] = static_cast<char>(cp);
-      glyphs.length_[byte] = 1;
-    } else if (cp < 0x800) {
-      out[0] = static_cast<char>(0xC0 | (cp >> 6));
-      out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-      glyphs.length_[byte] = 2;
-    } else {
-      out[0] = static_cast<char>(0xE0 | (cp >> 12));
-      out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-      glyphs.length_[byte] = 3;
-    }
+    // Every character of the code page is below U+10000: at most 3 bytes.
+    glyphs.length_[byte] =
+        static_cast<std::uint8_t>(cp866::encodeUtf8(cp866::toUnicode(static_cast<std::uint8_t>(byte)), out.data()));
   }
   return glyphs;
 }

@@ -31,8 +31,6 @@
 #include "support/scenario.hpp"
 #include "support/write_all.hpp"
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -86,15 +84,10 @@ class Pipe {
 
 // The test's own environment, but with the terminal type as asked and no
 // locale: the program writes UTF-8 then, as the transcripts are.
-std::vector<std::string> childEnvironment(Term term) {
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view text = *entry;
-    if (text.starts_with("TERM=") || text.starts_with("LANG") || text.starts_with("LC_")) continue;
-    env.emplace_back(text);
-  }
-  if (term == Term::Xterm) env.emplace_back("TERM=xterm");
-  return env;
+std::vector<std::string> environmentFor(Term term) {
+  hostage::pty::EnvironmentChanges changes = hostage::pty::localeFromLang(std::nullopt);
+  changes["TERM"] = term == Term::Xterm ? std::optional<std::string>("xterm") : std::nullopt;
+  return hostage::pty::environmentWith(changes);
 }
 
 // Where the program's standard input and output go instead of the pipes.
@@ -157,7 +150,7 @@ Result run(const std::vector<std::string>& args, const std::vector<std::string>&
   std::vector<char*> argv;
   for (std::string& arg : argStrings) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envStrings = childEnvironment(term);
+  std::vector<std::string> envStrings = environmentFor(term);
   envStrings.insert(envStrings.end(), streams.environment.begin(), streams.environment.end());
   std::vector<char*> envp;
   for (std::string& entry : envStrings) envp.push_back(entry.data());
@@ -224,13 +217,6 @@ std::string withCrLf(std::string_view keys) {
     out += c;
   }
   return out;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> result;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) result.push_back(line);
-  return result;
 }
 
 enum class LineEnd { Lf, CrLf };
@@ -336,7 +322,7 @@ TEST(PlainMode, KeysTypedOnATerminalGiveTheTranscriptOfPipedKeys) {
   std::replace(typed.begin(), typed.end(), '\n', '\r');
   hostage::pty::ChildOptions options;
   options.argv = {HOSTAGE_BINARY};
-  options.environment = childEnvironment(Term::Xterm);
+  options.environment = environmentFor(Term::Xterm);
   options.typedAhead = typed;
   options.keepSlave = true;
   options.outputToPipe = true;
@@ -451,7 +437,7 @@ TEST(Burst, ThousandCommandsAtOnceAreAllTakenInOrder) {
   // one (the first count is the arrival, before any command).
   std::vector<std::string> commands;
   std::vector<int> descriptions{0};
-  for (const std::string& line : lines(result.out)) {
+  for (const std::string& line : hostage::fixtures::lines(result.out)) {
     if (line.starts_with("? ")) {
       commands.push_back(line);
       descriptions.push_back(0);

@@ -16,7 +16,7 @@ constexpr std::string_view kEntranceLine = "Прихожая. Возле шка�
 SessionOptions dumbTerminal() {
   SessionOptions options;
   options.program = HOSTAGE_PROGRAM;
-  options.environment["TERM"] = "dumb";
+  options.environmentChanges["TERM"] = "dumb";
   return options;
 }
 

@@ -8,10 +8,18 @@
 #include <vector>
 
 #include "e2e/pty_session.hpp"
+#include "support/terminal_size.hpp"
 
 namespace hostage::e2e {
 
 using Rows = std::vector<std::string>;
+
+// A size in a table of test cases, with the case's name.
+struct NamedSize {
+  const char* name;
+  TerminalSize size;
+};
+inline void PrintTo(const NamedSize& c, std::ostream* out) { *out << c.name; }
 
 // The text window's rows; the model's 25th row below them is always blank.
 inline constexpr int kWindowRows = 24;

@@ -248,19 +248,15 @@ TEST(ResizeStorm, EveryCommandAnswersInOrderAndTheLastSizeIsRepaintedExactly) {
   }
   s.send(burst);
 
-  struct Size {
-    int rows;
-    int columns;
-  };
   // Fitting sizes first; the last change goes back to 80x25.
-  constexpr Size kSizes[] = {{24, 80}, {25, 80}, {30, 100}, {20, 60}};
+  constexpr TerminalSize kSizes[] = {{24, 80}, {25, 80}, {30, 100}, {20, 60}};
   constexpr int kChanges = 50;
   for (int change = 0; change < kChanges; ++change) {
     // Spread over the output: each change once more of it has come (the
     // answers, or the repaint for the change before), or soon.
     const std::size_t seen = s.output().size();
     s.waitUntil([&] { return s.output().size() > seen; }, 50ms);
-    const Size size = kSizes[change % 4];
+    const TerminalSize size = kSizes[change % 4];
     s.resizeNow(size.rows, size.columns);
   }
   ASSERT_EQ(s.rows(), kModelRows);

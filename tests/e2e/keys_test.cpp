@@ -62,7 +62,7 @@ class SlowSequence : public testing::TestWithParam<SlowCase> {};
 
 TEST_P(SlowSequence, WaitsAsLongAsEscDelaySays) {
   SessionOptions options = game();
-  options.environment["ESCDELAY"] = GetParam().escDelay;
+  options.environmentChanges["ESCDELAY"] = GetParam().escDelay;
   PtySession s(options);
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
   s.send("lookx\x1b");
@@ -101,7 +101,7 @@ TEST(LongSequence, OfAMegabyteIsDroppedWholeAndNeverTyped) {
   // A megabyte through the terminal may pause longer than the usual wait on
   // a busy machine, and a pause ends a sequence: give the rest time to come.
   SessionOptions options = game();
-  options.environment["ESCDELAY"] = "2000";
+  options.environmentChanges["ESCDELAY"] = "2000";
   PtySession s(options);
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
   s.send("lo\x1b[" + std::string(1 << 20, '1') + "~ok");

@@ -17,9 +17,8 @@
 #include <system_error>
 #include <thread>
 
+#include "console/cp866.hpp"
 #include "support/write_all.hpp"
-
-extern char** environ;
 
 namespace hostage::e2e {
 
@@ -29,24 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void fail(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
 
-void appendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // An empty cell reads as a blank; the cell to the right of a wide character
 // has nothing of its own.
 void appendCell(std::string& out, const VTermScreenCell& cell) {
@@ -55,7 +36,10 @@ void appendCell(std::string& out, const VTermScreenCell& cell) {
     return;
   }
   if (cell.chars[0] == static_cast<std::uint32_t>(-1)) return;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) appendUtf8(out, cell.chars[i]);
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+    char bytes[4];
+    out.append(bytes, cp866::encodeUtf8(cell.chars[i], bytes));
+  }
 }
 
 std::string withoutTrailingBlanks(std::string text) {
@@ -67,35 +51,18 @@ void writeToTerminal(int fd, std::string_view bytes) {
   if (!pty::writeAll(fd, bytes)) throw std::runtime_error("the terminal took no more bytes");
 }
 
-std::vector<std::string> childEnvironment(const SessionOptions& options) {
-  std::map<std::string, std::optional<std::string>> changes = {
-      {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"},           {"LC_ALL", std::nullopt},
-      {"LC_CTYPE", std::nullopt}, {"LC_MESSAGES", std::nullopt}, {"LANGUAGE", std::nullopt}};
-  for (const auto& [name, value] : options.environment) changes[name] = value;
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view text = *entry;
-    if (!changes.contains(std::string(text.substr(0, text.find('='))))) environment.emplace_back(text);
-  }
-  for (const auto& [name, value] : changes) {
-    if (value) environment.push_back(name + "=" + *value);
-  }
-  return environment;
-}
-
 pty::ChildOptions childOptions(SessionOptions& options) {
-  return {.argv = {options.program},
-          .environment = childEnvironment(options),
-          .rows = options.rows,
-          .columns = options.columns,
-          .startModes = std::move(options.startModes),
-          .typedAhead = std::move(options.typedAhead),
-          .errorsToPipe = true,
-          .keepSlave = true,
-          .stoppable = true,
-          .input = options.input,
-          .ignoredSignals = std::move(options.ignoredSignals),
-          .lockTerminal = options.lockTerminal};
+  pty::EnvironmentChanges changes = pty::localeFromLang("C.UTF-8");
+  changes["TERM"] = "xterm-256color";
+  for (const auto& [name, value] : options.environmentChanges) changes[name] = value;
+  std::vector<std::string> argv = {options.program};
+  pty::ChildOptions child = std::move(options);  // the child's part alone
+  child.argv = std::move(argv);
+  child.environment = pty::environmentWith(changes);
+  child.errorsToPipe = true;
+  child.keepSlave = true;
+  child.stoppable = true;
+  return child;
 }
 
 TerminalModes readModes(int fd) {

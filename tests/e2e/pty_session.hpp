@@ -56,23 +56,14 @@ struct Position {
 };
 std::ostream& operator<<(std::ostream& out, const Position& position);
 
-struct SessionOptions {
+// The child's options, but for its argv and environment, which the session
+// makes; its standard error always goes to a pipe, the slave side is kept
+// and the program can be stopped.
+struct SessionOptions : pty::ChildOptions {
   std::string program;
-  int rows = 25;
-  int columns = 80;
-  // On top of this process's environment and TERM=xterm-256color,
-  // LANG=C.UTF-8 (with LC_ALL, LC_CTYPE, LC_MESSAGES and LANGUAGE removed,
-  // so the game is in Russian): a value sets the variable, none removes it.
-  std::map<std::string, std::optional<std::string>> environment;
-  // Applied to the new terminal's settings before the program starts.
-  std::function<void(termios&)> startModes;
-  // Typed before the program starts: it waits in the terminal's input queue.
-  std::string typedAhead;
-  pty::ChildOptions::Input input = pty::ChildOptions::Input::Terminal;
-  // Set to be ignored when the program starts.
-  std::vector<int> ignoredSignals;
-  // The terminal cannot be opened again (see pty::ChildOptions).
-  bool lockTerminal = false;
+  // On top of this process's environment, TERM=xterm-256color and
+  // LANG=C.UTF-8 alone for the locale (so the game is in Russian).
+  pty::EnvironmentChanges environmentChanges;
 };
 
 class PtySession {

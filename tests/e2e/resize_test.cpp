@@ -53,17 +53,10 @@ void scribbleOver(PtySession& s, int rows, int columns) {
   s.sync();
 }
 
-struct SmallSize {
-  const char* name;
-  int rows;
-  int columns;
-};
-void PrintTo(const SmallSize& c, std::ostream* out) { *out << c.name; }
-
-class TooSmallMidGame : public testing::TestWithParam<SmallSize> {};
+class TooSmallMidGame : public testing::TestWithParam<NamedSize> {};
 
 TEST_P(TooSmallMidGame, ShowsANoticeTakesKeysUnseenAndRepaintsWhenLargeEnough) {
-  const SmallSize size = GetParam();
+  const TerminalSize size = GetParam().size;
   PtySession s(game());
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
 
@@ -91,8 +84,8 @@ TEST_P(TooSmallMidGame, ShowsANoticeTakesKeysUnseenAndRepaintsWhenLargeEnough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallMidGame,
-                         testing::Values(SmallSize{"60x20", 20, 60}, SmallSize{"79x25", 25, 79},
-                                         SmallSize{"80x23", 23, 80}, SmallSize{"20x5", 5, 20}),
+                         testing::Values(NamedSize{"60x20", {20, 60}}, NamedSize{"79x25", {25, 79}},
+                                         NamedSize{"80x23", {23, 80}}, NamedSize{"20x5", {5, 20}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The notice is in the program's own words: English, their original, unless
@@ -108,7 +101,7 @@ class NoticeWords : public testing::TestWithParam<NoticeCase> {};
 
 TEST_P(NoticeWords, FollowTheLocalesMessages) {
   SessionOptions options = game();
-  options.environment["LC_MESSAGES"] = GetParam().messages;
+  options.environmentChanges["LC_MESSAGES"] = GetParam().messages;
   PtySession s(options);
   ASSERT_TRUE(s.waitUntil([&] { return !s.output().empty(); })) << s.dump();
   s.resize(20, 70);
@@ -122,14 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                     NoticeCase{"Russian", "ru_RU.UTF-8", "Игре нужен терминал не меньше 80x24; у этого 70x20."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct Size {
-  int rows;
-  int columns;
-};
-
 struct ResizeCase {
   const char* name;
-  std::vector<Size> sizes;
+  std::vector<TerminalSize> sizes;
 };
 void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
 
@@ -143,7 +131,7 @@ TEST_P(Repaint, WritesOverEveryRowInPlaceAndNeverClears) {
   const Rows shown = s.screenRows();
   const Rows history = s.scrollback();
 
-  for (const Size size : GetParam().sizes) {
+  for (const TerminalSize size : GetParam().sizes) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     scribbleOver(s, size.rows, size.columns);
     const std::size_t from = s.output().size();

@@ -87,19 +87,12 @@ void expectNothingOutsideTheWindow(const PtySession& s) {
   for (int r = 0; r < s.rows(); ++r) EXPECT_LE(s.usedWidth(r), kModelColumns) << "row " << r << s.dump();
 }
 
-struct TerminalSize {
-  const char* name;
-  int rows;
-  int columns;
-};
-void PrintTo(const TerminalSize& c, std::ostream* out) { *out << c.name; }
+const NamedSize kSizes[] = {{"80x25", {25, 80}}, {"80x24", {24, 80}}, {"100x30", {30, 100}}};
 
-const TerminalSize kSizes[] = {{"80x25", 25, 80}, {"80x24", 24, 80}, {"100x30", 30, 100}};
-
-class Opening : public testing::TestWithParam<TerminalSize> {};
+class Opening : public testing::TestWithParam<NamedSize> {};
 
 TEST_P(Opening, ShowsTheIntroductionThenAfterAKeyTheNoteTheEntranceAndThePrompt) {
-  PtySession s(game(GetParam().rows, GetParam().columns));
+  PtySession s(game(GetParam().size.rows, GetParam().size.columns));
   const Rows& expected = walkthrough().rows;
   ASSERT_NO_FATAL_FAILURE(waitForOpening(s));
   EXPECT_EQ(s.row(0), kTitleRow);
@@ -120,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Opening, testing::ValuesIn(kSizes),
 
 struct TranscriptCase {
   std::string transcript;
-  TerminalSize size;
+  NamedSize size;
   std::string language = "ru";
 
   std::string name() const { return transcript + "_" + language + "_" + size.name; }
@@ -135,7 +128,7 @@ std::vector<TranscriptCase> transcriptCases() {
   for (const std::string& name : fixtures::scenarioNames()) {
     for (const std::string& language : fixtures::kLanguages) cases.push_back({name, kSizes[0], language});
   }
-  for (const TerminalSize& size : {kSizes[1], kSizes[2]}) cases.push_back({"walkthrough", size});
+  for (const NamedSize& size : {kSizes[1], kSizes[2]}) cases.push_back({"walkthrough", size});
   cases.push_back({"help_and_inventory", kSizes[1]});
   return cases;
 }
@@ -147,9 +140,9 @@ class Transcripts : public testing::TestWithParam<TranscriptCase> {};
 TEST_P(Transcripts, TypedKeyByKeyShowEveryRowAndEndWithTheTerminalHandedBack) {
   const Transcript transcript = loadTranscript(GetParam().transcript, GetParam().language);
   SCOPED_TRACE(transcript.description);
-  SessionOptions options = game(GetParam().size.rows, GetParam().size.columns);
+  SessionOptions options = game(GetParam().size.size.rows, GetParam().size.size.columns);
   // The messages' locale names the language; the characters stay UTF-8.
-  if (GetParam().language == "en") options.environment["LC_MESSAGES"] = "en_US.UTF-8";
+  if (GetParam().language == "en") options.environmentChanges["LC_MESSAGES"] = "en_US.UTF-8";
   PtySession s(options);
   std::optional<std::size_t> lastPrompt;
   for (const std::string& keys : transcript.keys) {
@@ -335,10 +328,10 @@ TEST(Hangup, EndsTheProgramPromptly) {
   EXPECT_TRUE(*end == ProcessEnd::killedBy(SIGHUP) || *end == ProcessEnd::exitedWith(0)) << *end;
 }
 
-class TooSmall : public testing::TestWithParam<TerminalSize> {};
+class TooSmall : public testing::TestWithParam<NamedSize> {};
 
 TEST_P(TooSmall, SaysWhatIsNeededAndLeavesTheTerminalAlone) {
-  const TerminalSize size = GetParam();
+  const TerminalSize size = GetParam().size;
   PtySession s(game(size.rows, size.columns));
   EXPECT_EQ(s.waitExit(), ProcessEnd::exitedWith(1)) << s.dump();
   EXPECT_EQ(s.output(), "");
@@ -357,15 +350,15 @@ TEST_P(TooSmall, SaysWhatIsNeededAndLeavesTheTerminalAlone) {
 
 TEST(TooSmallInRussian, SaysItInTheWordsOfARussianLocale) {
   SessionOptions options = game(24, 79);
-  options.environment["LC_MESSAGES"] = "ru_RU.UTF-8";
+  options.environmentChanges["LC_MESSAGES"] = "ru_RU.UTF-8";
   PtySession s(options);
   EXPECT_EQ(s.waitExit(), ProcessEnd::exitedWith(1)) << s.dump();
   EXPECT_EQ(s.errorOutput(), "hostage: в терминале 79 столбцов и 24 строки; игре нужно не меньше 80 на 24.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TooSmall,
-                         testing::Values(TerminalSize{"79x24", 24, 79}, TerminalSize{"80x23", 23, 80},
-                                         TerminalSize{"1x1", 1, 1}, TerminalSize{"79x1", 1, 79}),
+                         testing::Values(NamedSize{"79x24", {24, 79}}, NamedSize{"80x23", {23, 80}},
+                                         NamedSize{"1x1", {1, 1}}, NamedSize{"79x1", {1, 79}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct TypeAheadCase {
@@ -430,7 +423,7 @@ TEST_P(FailureReport, NamesTheStepOnTheNextRowAndEndsWithStatusOne) {
   const FailureCase c = GetParam();
   SessionOptions options = game();
   options.program = HOSTAGE_FAILING_STORE_PROGRAM;
-  options.environment["HOSTAGE_FAIL_AT_STORE"] = std::to_string(c.failingStore);
+  options.environmentChanges["HOSTAGE_FAIL_AT_STORE"] = std::to_string(c.failingStore);
   PtySession s(options);
   if (c.typeACommand) {
     // The wait after the introduction stores twice: once finding no key,

@@ -37,7 +37,7 @@ class PipedKeys {
   SessionOptions session() const {
     SessionOptions options = game();
     options.program = path_;
-    options.environment["GAME"] = HOSTAGE_PROGRAM;
+    options.environmentChanges["GAME"] = HOSTAGE_PROGRAM;
     return options;
   }
 

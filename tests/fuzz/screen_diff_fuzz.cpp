@@ -20,6 +20,7 @@
 #include "console/terminal_sequences.hpp"
 #include "fan_out.hpp"
 #include "support/memory_terminal.hpp"
+#include "support/terminal_size.hpp"
 
 namespace {
 
@@ -39,11 +40,7 @@ std::uint32_t codePointOf(std::string_view utf8) {
 
 using Emulator = hostage::testing::MemoryTerminal;
 
-struct Size {
-  int rows;
-  int columns;
-};
-constexpr Size kSizes[] = {{24, 80}, {25, 80}, {30, 100}, {20, 60}, {25, 79}};
+constexpr hostage::TerminalSize kSizes[] = {{24, 80}, {25, 80}, {30, 100}, {20, 60}, {25, 79}};
 
 bool fits(const Emulator& terminal) {
   return terminal.rows() >= TextScreen::kWindowRows && terminal.columns() >= TextScreen::kWidth;
@@ -139,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 0;
   auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
 
-  const Size start = kSizes[next() % 3];
+  const hostage::TerminalSize start = kSizes[next() % 3];
   Emulator terminal(start.rows, start.columns);
   TextScreen screen;
   std::string terminalBytes;
@@ -185,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         linesAtClear = lineCount(plainBytes);
         break;
       case 4: {
-        const Size to = kSizes[next() % std::size(kSizes)];
+        const hostage::TerminalSize to = kSizes[next() % std::size(kSizes)];
         terminal.resize(to.rows, to.columns);
         full.resize(to.rows, to.columns);
         break;

@@ -10,19 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace hostage::testing {
+#include "console/cp866.hpp"
 
-// The UTF-8 bytes of one character.
-inline void appendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-    return;
-  }
-  const int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-  constexpr unsigned char kLeads[] = {0, 0, 0xC0, 0xE0, 0xF0};
-  out += static_cast<char>(kLeads[length] | (c >> (6 * (length - 1))));
-  for (int shift = 6 * (length - 2); shift >= 0; shift -= 6) out += static_cast<char>(0x80 | ((c >> shift) & 0x3F));
-}
+namespace hostage::testing {
 
 class MemoryTerminal {
  public:
@@ -57,7 +47,10 @@ class MemoryTerminal {
   // The row as UTF-8, without the blanks at its end.
   std::string rowText(int row) const {
     std::string text;
-    for (int column = 0; column < columns_; ++column) appendUtf8(text, cell(row, column));
+    for (int column = 0; column < columns_; ++column) {
+      char bytes[4];
+      text.append(bytes, cp866::encodeUtf8(cell(row, column), bytes));
+    }
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
   }

@@ -11,11 +11,34 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <string_view>
 #include <system_error>
 
 #include "support/write_all.hpp"
 
+extern char** environ;
+
 namespace hostage::pty {
+
+std::vector<std::string> environmentWith(const EnvironmentChanges& changes, Inherit inherit) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; inherit == Inherit::Environment && *entry != nullptr; ++entry) {
+    const std::string_view text = *entry;
+    if (!changes.contains(std::string(text.substr(0, text.find('='))))) environment.emplace_back(text);
+  }
+  for (const auto& [name, value] : changes) {
+    if (value) environment.push_back(name + "=" + *value);
+  }
+  return environment;
+}
+
+EnvironmentChanges localeFromLang(std::optional<std::string> lang) {
+  return {{"LANG", std::move(lang)},
+          {"LC_ALL", std::nullopt},
+          {"LC_CTYPE", std::nullopt},
+          {"LC_MESSAGES", std::nullopt},
+          {"LANGUAGE", std::nullopt}};
+}
 
 namespace {
 

@@ -7,10 +7,24 @@
 #include <termios.h>
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace hostage::pty {
+
+// Changes to an environment: a value sets the variable, none removes it.
+using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
+
+// This process's environment as NAME=value (or, inheriting nothing, an
+// empty one), with `changes` made.
+enum class Inherit { Environment, Nothing };
+std::vector<std::string> environmentWith(const EnvironmentChanges& changes, Inherit inherit = Inherit::Environment);
+
+// The game's locale from LANG alone (none: the C locale, so UTF-8 and
+// Russian), the variables that would outrank it removed.
+EnvironmentChanges localeFromLang(std::optional<std::string> lang);
 
 struct ChildOptions {
   // The program first; argv[0] is the path run.

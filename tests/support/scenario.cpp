@@ -22,14 +22,14 @@ std::string readFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+}  // namespace
+
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) result.push_back(line);
   return result;
 }
-
-}  // namespace
 
 std::vector<std::string> Scenario::keyLines() const { return lines(keys); }
 std::vector<std::string> Scenario::expectedRows() const { return lines(expected); }

@@ -25,6 +25,9 @@ struct Scenario {
 // The languages every scenario is played in, as --lang names them.
 inline const std::vector<std::string> kLanguages = {"ru", "en"};
 
+// The lines of a text, without their line feeds.
+std::vector<std::string> lines(const std::string& text);
+
 // Throws when a file is missing or the description is not there.
 Scenario loadScenario(const std::string& name, const std::string& language = "ru");
 // Every NAME.keys in tests/data, in name order.
