@@ -58,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   split.expire(splitOut);
   check(splitOut.keys == whole);
+  // Once the wait has passed, nothing is kept and nothing more is awaited.
   check(!split.pending());
+  check(split.awaiting() == KeyDecoder::Awaiting::Nothing);
 
   // Waits passing at arbitrary points: never more keys than bytes allow, and
   // the line the keys edit holds only printable ASCII, at most 255 of it.
