@@ -301,10 +301,12 @@ TEST(KeyDecoder, DecodesEachKeyWhetherFedWholeOrByteByByte) {
   }
 }
 
-TEST(KeyDecoder, KeysInAStreamDoNotDependOnHowTheReadsCutIt) {
+// The cases one after another, cut into reads of every size up to 9.
+void expectTheSameKeysAtEveryCut(const std::vector<std::vector<SequenceCase>>& tables,
+                                 const DecoderSettings& settings = {}) {
   std::string stream;
   std::vector<KeyPress> expected;
-  for (const std::vector<SequenceCase>& table : {keyCases(), swallowedCases()}) {
+  for (const std::vector<SequenceCase>& table : tables) {
     for (const SequenceCase& c : table) {
       stream += c.bytes;
       expected.insert(expected.end(), c.keys.begin(), c.keys.end());
@@ -314,9 +316,13 @@ TEST(KeyDecoder, KeysInAStreamDoNotDependOnHowTheReadsCutIt) {
     SCOPED_TRACE(size);
     std::vector<std::string> reads;
     for (std::size_t at = 0; at < stream.size(); at += size) reads.push_back(stream.substr(at, size));
-    KeyDecoder decoder;
+    KeyDecoder decoder(settings);
     EXPECT_EQ(run(decoder, reads), expected);
   }
+}
+
+TEST(KeyDecoder, KeysInAStreamDoNotDependOnHowTheReadsCutIt) {
+  expectTheSameKeysAtEveryCut({keyCases(), swallowedCases()});
 }
 
 struct ReadsCase {
@@ -520,7 +526,7 @@ DecoderSettings twoByteSettings() {
 }
 
 TEST(KeyDecoder, InputOfSeveralBytesACharacterIsReadByTheTable) {
-  const SequenceCase cases[] = {
+  const std::vector<SequenceCase> cases = {
       {"А", "\xa7\xa1", {ch(0x80)}},
       {"Ж", "\xa7\xa8", {ch(0x86)}},
       {"ё", "\xa7\xd7", {ch(0xF1)}},
@@ -545,6 +551,7 @@ TEST(KeyDecoder, InputOfSeveralBytesACharacterIsReadByTheTable) {
     EXPECT_EQ(run(split, oneByteEach(c.bytes)), c.keys);
     EXPECT_FALSE(split.pending());
   }
+  expectTheSameKeysAtEveryCut({cases}, twoByteSettings());
 }
 
 TEST(KeyDecoder, NoByteYieldsMoreThanTwoKeys) {
