@@ -89,6 +89,59 @@ TEST_P(Transcript, ShowsTheExpectedRows) {
   }
 }
 
+// A full screen that shows the plain lines beside it, as a page's transcript
+// does, each command typed in two goes with a wait before each: the lines
+// are the plain transcript's rows, and every wait says whether a command
+// line is being typed (exactly when the lines end in its open prompt) and
+// what it holds so far.
+TEST_P(Transcript, TheLinesBesideAFullScreenAreThePlainRows) {
+  const auto& [name, language] = GetParam();
+  const fixtures::Scenario scenario = fixtures::loadScenario(name, language);
+  std::vector<std::string> reads;
+  std::vector<std::string> halves;
+  for (const std::string& line : scenario.keyLines()) {
+    const std::string half = line.substr(0, line.size() / 2);
+    for (const std::string& part : {half, line.substr(half.size()) + '\r'}) {
+      if (part.empty()) continue;
+      reads.emplace_back();  // a pause: the game waits here
+      reads.push_back(part);
+    }
+    if (!line.empty()) halves.push_back(half);  // one for each prompt
+  }
+  TerminalSetup setup = testing::ScriptedTerminal::fullScreenSetup();
+  setup.linesBeside = true;
+  testing::ScriptedTerminal terminal(reads, setup);
+  Console console(terminal);
+  EXPECT_EQ(runGame(console, *languageNamed(language)), 0);
+
+  std::string lines;
+  // What each command line held at the waits after its first half.
+  std::vector<std::string> typedAtWaits;
+  for (const testing::ScriptedTerminal::LinesWrite& write : terminal.linesWrites()) {
+    lines += write.lines;
+    const bool promptOpen = lines.ends_with("\n? ");
+    EXPECT_EQ(write.typed.has_value(), promptOpen) << "after " << std::count(lines.begin(), lines.end(), '\n') << " lines";
+    if (!write.typed) continue;
+    if (write.lines.ends_with("? ")) {
+      EXPECT_EQ(*write.typed, "") << "a new prompt";
+      typedAtWaits.emplace_back();
+    } else if (!write.typed->empty()) {
+      ASSERT_FALSE(typedAtWaits.empty()) << "typed before any prompt";
+      typedAtWaits.back() = *write.typed;
+    }
+  }
+  EXPECT_EQ(typedAtWaits, halves);
+  std::vector<std::string> rows;
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = lines.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the lines end in an open row";
+    rows.push_back(lines.substr(start, end - start));
+    start = end + 1;
+  }
+  const std::vector<std::string> expected = scenario.expectedRows();
+  if (rows != expected) ADD_FAILURE() << name << " (" << language << "): (row numbers: - expected, + shown)\n" << diff(expected, rows);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, Transcript,
                          ::testing::Combine(::testing::ValuesIn(fixtures::scenarioNames()),
                                             ::testing::ValuesIn(fixtures::kLanguages)),

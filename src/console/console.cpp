@@ -8,6 +8,7 @@
 #include "console/output_chunk.hpp"
 #include "console/plain_view.hpp"
 #include "console/terminal_sequences.hpp"
+#include "console/view_pair.hpp"
 
 namespace hostage {
 
@@ -75,7 +76,13 @@ void Console::initConsole() {
     terminal_.change(sequences::kHideCursor, sequences::kShowCursor);
     terminal_.change(sequences::kAutowrapOff, sequences::kAutowrapOn);
     terminal_.change(FullScreenView::scrollRegionFor(setup.rows), sequences::kResetScrollRegionInPlace);
-    view_ = std::move(view);
+    linesBeside_ = setup.linesBeside;
+    if (linesBeside_) {
+      // The lines show the game's echo: the terminal echoes nothing itself.
+      view_ = std::make_unique<ViewPair>(std::move(view), std::make_unique<PlainView>(screen_, glyphs_, lines_, true));
+    } else {
+      view_ = std::move(view);
+    }
   } else {
     view_ = std::make_unique<PlainView>(screen_, glyphs_, out_, !(setup.terminalEchoes && setup.echoInOutput));
   }
@@ -109,11 +116,13 @@ std::string Console::readCommandLine() {
 void Console::editLine() {
   line_.clear();
   const bool wasVisible = screen_.cursorVisible();
+  editing_ = true;
   view_->editing(true);
   setCursorVisible(true);
   while (applyEditKey(line_, screen_, takeLineKey()) == EditOutcome::Continue) {
   }
   setCursorVisible(wasVisible);
+  editing_ = false;
   view_->editing(false);
 }
 
@@ -284,10 +293,14 @@ void Console::handle(const InputEvent& event, std::span<const char> bytes) {
 
 void Console::flush() {
   view_->beforeWait();
-  writeOut();
+  writeOut(true);
 }
 
-void Console::writeOut() {
+void Console::writeOut(bool waiting) {
+  if (linesBeside_ && (waiting || !lines_.empty())) {
+    terminal_.writeLines(lines_, editing_ ? std::optional(line_.text()) : std::nullopt);
+    lines_.clear();
+  }
   if (out_.empty()) return;
   const bool taken = outputGone_ || terminal_.write(out_);
   out_.clear();

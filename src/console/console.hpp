@@ -92,9 +92,10 @@ class Console {
   void expireDueSequence(Clock::time_point now);
   void applyDueResize(Clock::time_point now);
   void applyOwedResize();
-  // Everything owed before a wait for a key, then writeOut().
+  // Everything owed before a wait for a key, then writeOut(true).
   void flush();
-  void writeOut();
+  // The output so far; `waiting`: the program is about to wait for a key.
+  void writeOut(bool waiting = false);
   void editLine();
   // waitKey for a key of a line: notes whether the line is still open.
   KeyPress takeLineKey();
@@ -125,6 +126,10 @@ class Console {
   Clock::time_point resizeDeadline_;
   std::unique_ptr<ScreenView> view_;
   std::string out_;
+  // The plain lines of the screen, for a terminal that shows them beside it.
+  bool linesBeside_ = false;
+  std::string lines_;
+  bool editing_ = false;
   std::uint32_t place_ = 0;
   bool inputEnded_ = false;
   // The terminal took no more output: nothing is written any more.

@@ -7,6 +7,11 @@ EM_JS(void, bridgeWrite, (const char* bytes, std::size_t length), {
   Module.bridge.write(HEAPU8.slice(bytes, bytes + length));
 });
 
+// `typed` is null when no command line is being typed.
+EM_JS(void, bridgeLines, (const char* bytes, std::size_t length, const char* typed, std::size_t typedLength), {
+  Module.bridge.lines(HEAPU8.slice(bytes, bytes + length), typed ? HEAPU8.slice(typed, typed + typedLength) : null);
+});
+
 // Sets `whole` when what was taken ends a key press.
 EM_JS(std::size_t, bridgeTakeKeys, (char* buffer, std::size_t room, bool* whole), {
   const taken = Module.bridge.takeKeys(room);
@@ -24,8 +29,11 @@ EM_ASYNC_JS(void, bridgeAwaitKeys, (int timeoutMs), {
 namespace hostage {
 
 TerminalSetup WebTerminal::open() {
-  // The page's terminal sends DEL for Backspace and CR for Enter.
-  return TerminalSetup{};
+  // The page's terminal sends DEL for Backspace and CR for Enter; the page
+  // shows the game's plain lines too, as a transcript.
+  TerminalSetup setup;
+  setup.linesBeside = true;
+  return setup;
 }
 
 void WebTerminal::change(std::string_view apply, std::string_view undo) {
@@ -36,6 +44,10 @@ void WebTerminal::change(std::string_view apply, std::string_view undo) {
 bool WebTerminal::write(std::string_view bytes) {
   bridgeWrite(bytes.data(), bytes.size());
   return true;
+}
+
+void WebTerminal::writeLines(std::string_view lines, std::optional<std::string_view> typed) {
+  bridgeLines(lines.data(), lines.size(), typed ? typed->data() : nullptr, typed ? typed->size() : 0);
 }
 
 InputEvent WebTerminal::read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) {

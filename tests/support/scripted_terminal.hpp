@@ -33,12 +33,19 @@ class ScriptedTerminal : public Terminal {
   TerminalSetup open() override;
   void change(std::string_view apply, std::string_view undo) override;
   bool write(std::string_view bytes) override;
+  void writeLines(std::string_view lines, std::optional<std::string_view> typed) override;
   InputEvent read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) override;
   void close() override;
   void suspend() override;
   [[noreturn]] void terminateBy(int signal) override;
 
   const std::string& output() const { return output_; }
+  // What writeLines was given, call by call.
+  struct LinesWrite {
+    std::string lines;
+    std::optional<std::string> typed;
+  };
+  const std::vector<LinesWrite>& linesWrites() const { return linesWrites_; }
   // The output split at line feeds (a last line without one included).
   std::vector<std::string> lines() const;
   bool closed() const { return closed_; }
@@ -51,6 +58,7 @@ class ScriptedTerminal : public Terminal {
   std::size_t chunkSize_ = 4096;
   TerminalSetup setup_;
   std::string output_;
+  std::vector<LinesWrite> linesWrites_;
   std::vector<std::string> undos_;
   std::size_t writeCalls_ = 0;
   std::optional<std::size_t> goneAfter_;
