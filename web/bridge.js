@@ -1,6 +1,7 @@
 // The game's terminal on the page's side, loaded into the emulator as an
-// addon. Each key press the emulator gives is queued, whole, for the game;
-// the game's bytes are written to the emulator. The game calls write,
+// addon. Each key press the emulator or the transcript's field gives is
+// queued, whole, for the game; the game's bytes are written to the
+// emulator, its plain lines to the transcript. The game calls write, lines,
 // takeKeys and awaitKeys (src/web/web_terminal.cpp) by these same names.
 'use strict';
 class GameBridge {
@@ -10,11 +11,15 @@ class GameBridge {
   // The UTF-8 bytes of each key press (or paste) not yet taken.
   #queued = [];
   #wake = null;
+  // The transcript (web/transcript.js), told of the game's lines and of
+  // when the game waits for the player.
+  #transcript = null;
 
   activate(term) {
     this.#term = term;
     this.#subscription = term.onData((data) => {
       this.#queued.push(this.#encoder.encode(data));
+      this.#transcript?.keysQueued();
       this.#wake?.();
     });
   }
@@ -27,6 +32,23 @@ class GameBridge {
 
   write(bytes) {
     this.#term.write(bytes);
+  }
+
+  showLinesIn(transcript) {
+    this.#transcript = transcript;
+  }
+
+  // More of the game's plain lines, and what its command line holds (null
+  // when it waits for any key).
+  lines(bytes, typed) {
+    this.#transcript?.lines(bytes, typed);
+  }
+
+  // Keys from the page itself, each character a key press of its own.
+  press(text) {
+    for (const key of text) this.#queued.push(this.#encoder.encode(key));
+    this.#transcript?.keysQueued();
+    this.#wake?.();
   }
 
   // At most `room` bytes of the first key press queued; `whole` when they
@@ -53,6 +75,7 @@ class GameBridge {
         resolve();
       };
       this.#wake = settle;
+      if (timeoutMs < 0) this.#transcript?.waiting();
     });
   }
 

@@ -1,42 +1,35 @@
-// The page: the terminal with the game's bridge loaded into it, a terminal
-// that fits the window, and a new game when one has ended.
+// The page: the terminal with the game's bridge loaded into it, a
+// transcript of the same game beside it, one of the two shown (see
+// layout.js), and a new game when one has ended.
 'use strict';
 (() => {
   const term = new Terminal(hostageTerminalOptions);
   const bridge = new GameBridge();
   term.loadAddon(bridge);
-  const box = document.getElementById('terminal');
-  term.open(box);
-
-  // As large as the window allows, whole pixels of font size.
-  const fit = () => {
-    const below = document.getElementById('how').offsetHeight + document.getElementById('options').offsetHeight + 60;
-    const { width, height } = box.getBoundingClientRect();
-    const scale = Math.min((window.innerWidth - 16) / width, (window.innerHeight - below) / height);
-    const size = Math.max(6, Math.floor(term.options.fontSize * scale));
-    if (size !== term.options.fontSize) term.options.fontSize = size;
-  };
-  window.addEventListener('resize', fit);
-  fit();
+  term.open(document.getElementById('terminal'));
+  const transcript = createTranscript({ send: (keys) => bridge.press(keys) });
+  bridge.showLinesIn(transcript);
+  const layout = createLayout({ term, transcript });
 
   const reader = document.getElementById('reader');
   reader.addEventListener('change', () => {
     term.options.screenReaderMode = reader.checked;
-    term.focus();
+    layout.focus();
   });
 
   const ended = document.getElementById('ended');
   const again = document.getElementById('again');
   const state = (name) => { document.body.dataset.state = name; };
 
-  window.hostage = { term, bridge };
+  window.hostage = { term, bridge, transcript };
   createHostage({ bridge }).then(async (game) => {
     window.hostage.game = game;
     for (;;) {
       bridge.dropKeys();
+      transcript.reset();
       ended.hidden = true;
       state('playing');
-      term.focus();
+      layout.focus();
       const status = await game.ccall('hostage_play', 'number', [], [], { async: true });
       window.hostage.status = status;
       // The closing screen is drawn before the page says the game is over.

@@ -38,21 +38,36 @@ test('the screen-reader mode is offered and turns on the terminal\'s', async () 
   await page.close();
 });
 
+// `chosen`: the layout the page takes there (the transcript where the
+// terminal's cells would be too small to read, when the switch gives the
+// terminal all the same); `tall`: the terminal takes the window's height,
+// with the lines beside it.
 const windows = [
-  { name: 'a small window', width: 480, height: 360 },
-  { name: 'a large window', width: 1900, height: 1200 },
+  { name: 'a small window', width: 480, height: 360, chosen: 'transcript' },
+  { name: 'a large window', width: 1900, height: 1200, chosen: 'terminal' },
+  { name: 'a short, wide window', width: 1500, height: 480, chosen: 'terminal', tall: true },
 ];
 for (const size of windows) {
   test(`the whole terminal fits ${size.name}, as large as it allows`, async () => {
     const { page, problems } = await openPage(chromium.browser);
     await page.setViewport({ width: size.width, height: size.height });
     await waitFor(page, 'the opening', atOpening);
-    await page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
+    // A frame on, the window's new size has been seen.
+    const nextFrame = () => page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
+    await nextFrame();
+    assert.equal(await page.evaluate(() => document.body.dataset.layout), size.chosen);
+    if (size.chosen !== 'terminal') {
+      await page.click('#layout');
+      // The page keeps the choice: forgotten, for the next test's page to choose.
+      await page.evaluate(() => localStorage.clear());
+      await nextFrame();
+    }
     const box = await page.$eval('.xterm-screen', (e) => e.getBoundingClientRect().toJSON());
     assert.ok(box.left >= 0 && box.right <= size.width, `columns ${box.left}..${box.right} of ${size.width}`);
     assert.ok(box.top >= 0 && box.bottom <= size.height, `rows ${box.top}..${box.bottom} of ${size.height}`);
     // Not left at a size a larger window would not need.
     assert.ok(box.width > size.width * 0.6 || box.height > size.height * 0.6, JSON.stringify(box));
+    if (size.tall) assert.ok(box.height > size.height * 0.85, `${box.height} px of ${size.height} px high`);
     assert.deepEqual(problems, []);
     await page.close();
   });

@@ -1,0 +1,108 @@
+// Which of the page's two renderings of the game is shown: the 80x25
+// terminal, or the transcript for small and touch screens; the switch
+// between them, and the terminal fitted to the window.
+'use strict';
+window.createLayout = ({ term, transcript }) => {
+  const root = document.documentElement;
+  const body = document.body;
+  const box = document.getElementById('terminal');
+  const aside = document.getElementById('aside');
+  const toggle = document.getElementById('layout');
+  const coarse = matchMedia('(pointer: coarse)');
+  // Narrower cells are too small to read.
+  const minCellWidth = 8;
+  const storageKey = 'hostage-layout';
+
+  // A page opened from disk may be refused storage: then nothing is kept.
+  const chosen = () => {
+    try { return localStorage.getItem(storageKey); } catch { return null; }
+  };
+  const keep = (name) => {
+    try { localStorage.setItem(storageKey, name); } catch { /* not kept */ }
+  };
+
+  // The window as the page is laid out in it, not innerWidth, which a phone
+  // widens to show a page wider than itself; and the height the visual
+  // viewport leaves, which a soft keyboard shrinks.
+  const room = () => ({
+    width: root.clientWidth,
+    height: Math.min(root.clientHeight, window.visualViewport?.height ?? Infinity),
+  });
+
+  // The cells' width the terminal would have, in CSS pixels.
+  let cellWidth = 0;
+  // The terminal as large as the window allows, in whole pixels of font
+  // size, with the lines that go with it under it or, when that gives it
+  // more room (a short, wide window), beside it.
+  const fitTerminal = () => {
+    const { width, height } = room();
+    const screen = box.getBoundingClientRect();
+    const scaleWith = (place) => {
+      body.dataset.aside = place;
+      return place === 'beside'
+        ? Math.min((width - aside.offsetWidth - 32) / screen.width, (height - 16) / screen.height)
+        : Math.min((width - 16) / screen.width, (height - aside.offsetHeight - 40) / screen.height);
+    };
+    const under = scaleWith('under');
+    const beside = scaleWith('beside');
+    body.dataset.aside = beside > under ? 'beside' : 'under';
+    const fontSize = term.options.fontSize;
+    const size = Math.max(6, Math.floor(fontSize * Math.max(under, beside)));
+    const cells = box.querySelector('.xterm-screen').getBoundingClientRect().width / term.cols;
+    cellWidth = cells * (size / fontSize);
+    if (size !== fontSize) term.options.fontSize = size;
+  };
+
+  const show = (name) => {
+    const was = body.dataset.layout;
+    if (was === name) return;
+    // A line begun in the field goes on in the terminal's command line.
+    if (was === 'transcript') transcript.handOver();
+    body.dataset.layout = name;
+    toggle.setAttribute('aria-pressed', String(name === 'transcript'));
+    if (name === 'terminal') {
+      fitTerminal();
+      term.refresh(0, term.rows - 1);
+    } else {
+      transcript.keepLastInView();
+    }
+  };
+  const preferred = () => chosen() ?? (coarse.matches || cellWidth < minCellWidth ? 'transcript' : 'terminal');
+
+  const focus = () => {
+    if (body.dataset.layout === 'transcript') transcript.focus();
+    else term.focus();
+  };
+
+  // The transcript stays inside what the visual viewport shows, above a
+  // soft keyboard, with its last rows and the field in view.
+  const followViewport = () => {
+    const view = window.visualViewport;
+    root.style.setProperty('--view-top', `${view ? view.offsetTop : 0}px`);
+    root.style.setProperty('--view-height', `${room().height}px`);
+    transcript.keepLastInView();
+  };
+
+  const resized = () => {
+    fitTerminal();
+    followViewport();
+    // Until the player chooses, the window decides.
+    if (chosen() === null) show(preferred());
+  };
+  window.addEventListener('resize', resized);
+  window.visualViewport?.addEventListener('resize', resized);
+  window.visualViewport?.addEventListener('scroll', followViewport);
+  coarse.addEventListener('change', resized);
+
+  toggle.addEventListener('click', () => {
+    const name = body.dataset.layout === 'transcript' ? 'terminal' : 'transcript';
+    keep(name);
+    show(name);
+    focus();
+  });
+
+  fitTerminal();
+  followViewport();
+  show(preferred());
+  return { focus };
+};

@@ -1,0 +1,225 @@
+// The page on phones and tablets: the transcript layout taken, readable,
+// never wider than the screen, its field in view above a soft keyboard;
+// the field's own rules; the command line and the waits for a key played
+// through the field, the Esc button and the layout switch; three games in
+// one load.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { engine, launch } from './browser.mjs';
+import { atOpening, firstDifference, terminalState, transcripts, waitFor } from './game-page.mjs';
+import {
+  atCommand, atKeyWait, atTitle, devices, insertText, metrics, openOn, phone, pressEnter, transcriptState, waitForTranscript,
+} from './phone-page.mjs';
+
+// Mobile emulation, and keys given as a soft keyboard gives them, are
+// Chromium's.
+const skip = engine === 'chromium' ? false : 'Chromium alone emulates a phone';
+let chromium;
+before(async () => { if (!skip) chromium = await launch(); });
+after(async () => { await chromium?.close(); });
+
+const walkthrough = transcripts().find((t) => t.name === 'walkthrough');
+const exitAtOnce = transcripts().find((t) => t.name === 'exit_at_once');
+const kFirstPromptRow = walkthrough.rows.indexOf('? north');
+const kLineLimit = 255;
+const nextFrame = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+
+// Where the text and the field are, and how large.
+const measure = (page) => page.evaluate(() => {
+  const box = (element) => element.getBoundingClientRect().toJSON();
+  const root = document.documentElement;
+  const log = document.getElementById('transcript');
+  const rows = [...log.querySelectorAll('.row')];
+  const fontSize = (element) => parseFloat(getComputedStyle(element).fontSize);
+  return {
+    scrollWidth: root.scrollWidth,
+    clientWidth: root.clientWidth,
+    viewHeight: window.visualViewport.height,
+    rowsOutside: rows.filter((row) => { const b = box(row); return b.left < 0 || b.right > root.clientWidth; }).length,
+    smallestText: Math.min(...[...rows, document.getElementById('field'), document.getElementById('prompt')].map(fontSize)),
+    log: box(log),
+    lastRow: box(rows.at(-1)),
+    field: box(document.getElementById('field')),
+    prompt: box(document.getElementById('prompt')),
+  };
+});
+const inView = (b, height, width) => b.top >= 0 && b.bottom <= height + 0.5 && b.left >= 0 && b.right <= width + 0.5;
+
+for (const device of devices) {
+  test(`${device.name}, ${device.width}x${device.height}: the transcript, readable, nothing sideways, the field above a keyboard`, { skip }, async () => {
+    const { page, problems, cdp, context } = await openOn(chromium.browser, device);
+    const s = await waitForTranscript(page, 'the title', atTitle);
+    assert.equal(s.layout, 'transcript');
+    await page.focus('#field');
+    await pressEnter(page);
+    await waitForTranscript(page, 'the first prompt', atCommand(kFirstPromptRow));
+    for (const [moment, height] of [['at first', device.height], ['with a soft keyboard open', Math.round(device.height * 0.45)]]) {
+      await cdp.send('Emulation.setDeviceMetricsOverride', metrics(device, height));
+      await nextFrame(page);
+      await nextFrame(page);
+      const m = await measure(page);
+      assert.ok(m.scrollWidth <= m.clientWidth, `${moment}: ${m.scrollWidth} px wide in ${m.clientWidth}`);
+      assert.equal(m.rowsOutside, 0, `${moment}: rows outside the screen`);
+      assert.ok(m.smallestText >= 16, `${moment}: text of ${m.smallestText} px`);
+      for (const part of ['field', 'prompt']) {
+        assert.ok(inView(m[part], m.viewHeight, m.clientWidth), `${moment}: the ${part} at ${JSON.stringify(m[part])} in ${m.clientWidth}x${m.viewHeight}`);
+      }
+      assert.ok(m.lastRow.bottom <= m.log.bottom + 0.5 && m.lastRow.top >= m.log.top - 0.5, `${moment}: the last row is in view`);
+    }
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+}
+
+test('the field is a plain one for commands, labelled, and the transcript is read out as it grows', { skip }, async () => {
+  const { page, problems, context } = await openOn(chromium.browser, phone);
+  await waitForTranscript(page, 'the title', atTitle);
+  const field = await page.$eval('#field', (e) => ({
+    autocapitalize: e.getAttribute('autocapitalize'),
+    autocomplete: e.getAttribute('autocomplete'),
+    autocorrect: e.getAttribute('autocorrect'),
+    spellcheck: e.spellcheck,
+    enterKeyHint: e.enterKeyHint,
+    type: e.type,
+  }));
+  assert.deepEqual(field, { autocapitalize: 'none', autocomplete: 'off', autocorrect: 'off', spellcheck: false, enterKeyHint: 'send', type: 'text' });
+  const named = async (selector) => (await page.accessibility.snapshot({ root: await page.$(selector), interestingOnly: false })).name;
+  assert.equal(await named('#field'), 'Команда');
+  assert.equal(await named('#esc'), 'Стереть строку (Esc)');
+  assert.deepEqual(await page.$eval('#transcript', (e) => [e.getAttribute('role'), e.getAttribute('aria-live')]), ['log', 'polite']);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// Steps on the page at a command prompt.
+const type = (text) => async ({ cdp }) => insertText(cdp, text);
+const enter = async ({ page }) => pressEnter(page);
+const tap = (selector) => async ({ page }) => page.tap(selector);
+const keys = (text) => async ({ page }) => page.keyboard.type(text);
+const select = (from, to) => async ({ page }) => page.$eval('#field', (e, a, b) => e.setSelectionRange(a, b), from, to);
+// The terminal shows `row` as the command line being typed.
+const terminalShows = (row) => async ({ page }) => waitFor(page, `the terminal's '${row}'`, (s) => s.screen[s.cursor.row] === row);
+const fieldHolds = (text) => async ({ page }) => assert.equal((await transcriptState(page)).field, text);
+const promptIs = (text) => async ({ page }) => waitForTranscript(page, `the prompt '${text}'`, (s) => s.prompt === text);
+
+const longLine = 'abcdefghij'.repeat(30);
+// Each case starts at an empty prompt in the transcript layout; `rows` are
+// the first rows it adds.
+const lineCases = [
+  { name: 'a word replaced before Enter, as autocorrect does', steps: [type('look dor'), select(5, 8), type('door'), fieldHolds('look door'), enter], rows: ['? look door'] },
+  {
+    name: 'a 300-character line: the game keeps 255',
+    steps: [type(longLine), enter],
+    rows: (() => {
+      const line = `? ${longLine.slice(0, kLineLimit)}`;
+      return [line.slice(0, 80), line.slice(80, 160), line.slice(160, 240), line.slice(240)];
+    })(),
+  },
+  { name: 'Cyrillic letters are left out by the game', steps: [type('loжoЁk'), enter], rows: ['? look'] },
+  { name: 'an empty Enter is an empty command', steps: [enter], rows: ['? '] },
+  { name: 'the Esc button empties the field', steps: [type('take key'), tap('#esc'), fieldHolds(''), type('look'), enter], rows: ['? look'] },
+  {
+    name: 'switched to the terminal mid-line, the line goes on there',
+    steps: [type('nor'), tap('#layout'), terminalShows('? nor'), keys('th'), terminalShows('? north'), enter, tap('#layout')],
+    rows: ['? north'],
+  },
+  {
+    name: 'switched to the transcript mid-line, the line shows at the field',
+    steps: [tap('#layout'), keys('lo'), terminalShows('? lo'), tap('#layout'), promptIs('? lo'), type('ok'), enter],
+    rows: ['? look'],
+  },
+];
+
+test('the command line through the field', { skip }, async (t) => {
+  const { page, problems, cdp, context } = await openOn(chromium.browser, phone);
+  await waitForTranscript(page, 'the title', atTitle);
+  await page.focus('#field');
+  await pressEnter(page);
+  let s = await waitForTranscript(page, 'the first prompt', atCommand(kFirstPromptRow));
+  for (const c of lineCases) {
+    await t.test(c.name, async () => {
+      const before = s.rows.length;
+      try {
+        for (const step of c.steps) await step({ page, cdp });
+        s = await waitForTranscript(page, 'the next prompt', (u) => u.layout === 'transcript' && u.idle && u.wait === 'line' && u.rows.length > before + c.rows.length);
+        assert.deepEqual(s.rows.slice(before, before + c.rows.length), c.rows);
+        assert.equal(s.prompt, '?', 'nothing left on the next command line');
+        assert.equal(s.field, '');
+      } finally {
+        // The next case starts in the transcript at an empty command line.
+        if ((await transcriptState(page)).layout !== 'transcript') await page.tap('#layout');
+        await page.$eval('#field', (e) => { e.value = ''; });
+        await page.tap('#esc');
+        s = await waitForTranscript(page, 'an empty command line', (u) => u.idle && u.wait === 'line' && u.prompt === '?');
+      }
+    });
+  }
+  // The terminal shows the same game: every row so far (a terminal's rows
+  // read without their trailing blanks), then the prompt.
+  await page.tap('#layout');
+  const shown = await waitFor(page, 'the terminal layout', (u) => u.history.at(-1) === '?');
+  assert.equal(await page.evaluate(() => document.body.dataset.layout), 'terminal');
+  assert.equal(firstDifference(s.rows.map((row) => row.trimEnd()), shown.history.slice(0, -1)), null);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// The two waits for any key, and what ends them: whatever ends one, the
+// game goes on as after Enter and nothing typed reaches the next prompt.
+const waitEnders = [
+  { name: 'an empty Enter', act: async ({ page }) => pressEnter(page) },
+  { name: 'a typed line and Enter', act: async ({ page, cdp }) => { await insertText(cdp, 'north'); await pressEnter(page); } },
+  { name: 'a tap on the transcript', act: async ({ page }) => page.tap('#transcript') },
+  { name: 'the Esc button', act: async ({ page }) => page.tap('#esc') },
+];
+for (const ender of waitEnders) {
+  for (const [wait, which] of [['the introduction', 0], ['the lock', 1]]) {
+    test(`${ender.name} ends the wait after ${wait}`, { skip }, async () => {
+      const { page, problems, cdp, context } = await openOn(chromium.browser, phone);
+      await waitForTranscript(page, 'the title', atTitle);
+      await page.focus('#field');
+      let waits = 0;
+      let lastPrompt = -1;
+      for (const line of walkthrough.keys) {
+        if (line === '') {
+          await waitForTranscript(page, `the wait after ${wait}`, (u) => atKeyWait(u) && u.rows.length > lastPrompt);
+          if (waits++ === which) await ender.act({ page, cdp });
+          else await pressEnter(page);
+          continue;
+        }
+        lastPrompt = walkthrough.rows.indexOf(`? ${line}`, lastPrompt + 1);
+        await waitForTranscript(page, `the prompt for '${line}'`, atCommand(lastPrompt));
+        await insertText(cdp, line);
+        await pressEnter(page);
+      }
+      const s = await waitForTranscript(page, 'the end', (u) => u.state === 'ended');
+      assert.equal(firstDifference(walkthrough.rows, s.rows), null);
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
+}
+
+test('three games in one load, each with a transcript of its own', { skip }, async () => {
+  const { page, problems, cdp, context } = await openOn(chromium.browser, phone);
+  for (let game = 1; game <= 3; ++game) {
+    await waitForTranscript(page, `the title of game ${game}`, (u) => atTitle(u) && u.state === 'playing');
+    await waitForTranscript(page, 'the wait after the introduction', atKeyWait);
+    await page.focus('#field');
+    await pressEnter(page);
+    await waitForTranscript(page, 'the first prompt', atCommand(kFirstPromptRow));
+    await insertText(cdp, 'exit');
+    await pressEnter(page);
+    const s = await waitForTranscript(page, 'the end', (u) => u.state === 'ended');
+    assert.equal(s.status, 0);
+    assert.equal(firstDifference(exitAtOnce.rows, s.rows), null, `game ${game}`);
+    // What is typed into a finished game is not kept for the next.
+    await insertText(cdp, 'north');
+    await pressEnter(page);
+    await page.tap('#again');
+  }
+  await waitForTranscript(page, 'a fourth opening', (u) => atTitle(u) && atKeyWait(u));
+  await waitFor(page, 'the terminal following the new game too', atOpening);
+  assert.deepEqual(problems, []);
+  await context.close();
+});

@@ -1,0 +1,143 @@
+// The transcript: the game's plain lines as rows of text that wrap to the
+// page's width, newest at the bottom, and a text field for the command
+// beside the prompt. What the field holds goes to the game on Enter as the
+// keys it is made of, then Enter, so the game's own editor takes the line
+// and the rows show the game's echo.
+'use strict';
+window.createTranscript = ({ send }) => {
+  const columns = 80;
+  const log = document.getElementById('transcript');
+  const rowsBox = document.getElementById('rows');
+  const form = document.getElementById('command');
+  const prompt = document.getElementById('prompt');
+  const field = document.getElementById('field');
+  const decoder = new TextDecoder();
+
+  // The row still being written (the prompt, while a line is typed).
+  let open = '';
+  // What the game's command line holds, or null when the game waits for
+  // any key rather than for a command.
+  let typed = null;
+  // The game waits for the player with nothing queued (shown on the form
+  // for whoever watches the page).
+  let idle = false;
+  const setIdle = (value) => {
+    idle = value;
+    form.dataset.idle = String(value);
+  };
+  // What the player did that the game has yet to take, in order.
+  const pending = [];
+
+  // A row as the screen set it: its leading blanks are a box that keeps
+  // their width while the page is wide enough and narrows with it
+  // otherwise, so a centred row stays centred and a right-aligned one
+  // right-aligned; the rest wraps.
+  const row = (text) => {
+    const element = document.createElement('div');
+    element.className = 'row';
+    const rest = text.trimStart();
+    const lead = text.length - rest.length;
+    if (lead > 0 && rest.length > 0) {
+      const box = document.createElement('span');
+      box.className = 'lead';
+      box.textContent = text.slice(0, lead);
+      const share = lead / Math.max(lead, columns - rest.length);
+      box.style.width = `max(0px, min(${lead}ch, calc((100% - ${rest.length}ch) * ${share.toFixed(4)})))`;
+      element.append(box, rest);
+    } else {
+      element.textContent = text;
+    }
+    return element;
+  };
+
+  const showPrompt = () => {
+    prompt.textContent = typed === null ? '' : `${open.trimEnd()} ${typed}`.trimEnd();
+    form.dataset.wait = typed === null ? 'key' : 'line';
+    field.placeholder = typed === null ? 'Enter — дальше' : 'команда, например look';
+  };
+
+  // The rows are laid out from the bottom up (see page.css), so the browser
+  // keeps the last in view as rows come and the size changes.
+  const keepLastInView = () => { log.scrollTop = log.scrollHeight; };
+
+  // Hands the game the next thing the player did, once it waits for it.
+  const dispatch = () => {
+    if (!idle || pending.length === 0) return;
+    const next = pending.shift();
+    let keys;
+    if (next.kind === 'esc') keys = '\x1b';
+    else if (typed !== null) keys = next.text + (next.kind === 'line' ? '\r' : '');
+    // A wait for any key takes the line's Enter with all that was typed.
+    else keys = next.kind === 'line' ? '\r' : '';
+    if (keys === '') {
+      dispatch();
+      return;
+    }
+    setIdle(false);
+    send(keys);
+  };
+
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    pending.push({ kind: 'line', text: field.value });
+    field.value = '';
+    dispatch();
+  });
+  document.getElementById('esc').addEventListener('click', () => {
+    field.value = '';
+    pending.push({ kind: 'esc' });
+    dispatch();
+    field.focus();
+  });
+  log.addEventListener('click', () => {
+    if (window.getSelection()?.toString()) return;  // selecting text, not tapping
+    if (typed === null && idle) {
+      pending.push({ kind: 'line', text: '' });
+      dispatch();
+    }
+    field.focus();
+  });
+
+  return {
+    // More of the game's lines, and what its command line holds (null when
+    // it waits for any key).
+    lines(bytes, line) {
+      const text = open + decoder.decode(bytes, { stream: true });
+      const rows = text.split('\n');
+      open = rows.pop();
+      if (rows.length > 0) {
+        rowsBox.append(...rows.map(row));
+        keepLastInView();
+      }
+      typed = line === null ? null : decoder.decode(line);
+      showPrompt();
+    },
+    // The game waits for the player, nothing queued.
+    waiting() {
+      setIdle(true);
+      dispatch();
+    },
+    // Keys reached the game some other way.
+    keysQueued() { setIdle(false); },
+    // What the field holds, handed to the game's command line without its
+    // Enter: the terminal shows it as typed there.
+    handOver() {
+      if (field.value === '') return;
+      pending.push({ kind: 'keys', text: field.value });
+      field.value = '';
+      dispatch();
+    },
+    focus() { field.focus({ preventScroll: true }); },
+    keepLastInView,
+    // A new game: nothing of the last one, nothing it was sent.
+    reset() {
+      rowsBox.replaceChildren();
+      open = '';
+      typed = null;
+      setIdle(false);
+      pending.length = 0;
+      field.value = '';
+      showPrompt();
+    },
+  };
+};
