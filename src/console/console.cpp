@@ -269,7 +269,7 @@ void Console::handle(const InputEvent& event, std::span<const char> bytes) {
       inputEnded_ = true;
       return;
     case InputEvent::Kind::Resized:
-      resizeOwed_ = Size{event.rows, event.columns};
+      resizeOwed_ = TerminalSize{event.rows, event.columns};
       resizeDeadline_ = terminal_.now() + kResizeSettle;
       return;
     case InputEvent::Kind::Suspend:

@@ -118,11 +118,7 @@ class Console {
   Milliseconds sequenceWait_{};  // the terminal's, from initConsole
   std::optional<Clock::time_point> sequenceDeadline_;
   // The window's last size, drawn once changes stop coming for a moment.
-  struct Size {
-    int rows;
-    int columns;
-  };
-  std::optional<Size> resizeOwed_;
+  std::optional<TerminalSize> resizeOwed_;
   Clock::time_point resizeDeadline_;
   std::unique_ptr<ScreenView> view_;
   std::string out_;

@@ -30,6 +30,12 @@ inline constexpr std::chrono::milliseconds kSequenceWait{15};
 // there are. An edge may give it in another language, in CP866.
 inline constexpr std::string_view kTooSmallNotice = "The game needs a terminal of at least {}x{}; this one is {}x{}.";
 
+// A terminal's size in character cells.
+struct TerminalSize {
+  int rows = 0;
+  int columns = 0;
+};
+
 struct TerminalSetup {
   // Draw the cell screen with escape sequences; otherwise write plain lines.
   bool fullScreen = true;

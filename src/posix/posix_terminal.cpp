@@ -177,12 +177,7 @@ std::chrono::milliseconds sequenceWaitFrom(const char* value, std::chrono::milli
 
 bool isTerminalUsable(const char* term) { return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0; }
 
-struct Size {
-  int rows = 0;
-  int columns = 0;
-};
-
-Size terminalSize(int fd) {
+TerminalSize terminalSize(int fd) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
     // Some terminals give no size: take the usual one.
@@ -250,7 +245,7 @@ TerminalSetup PosixTerminal::open() {
   setup.echoInOutput = sameTerminal(input_, output_);
 
   if (setup.fullScreen) {
-    const Size size = terminalSize(output_);
+    const TerminalSize size = terminalSize(output_);
     setup.rows = size.rows;
     setup.columns = size.columns;
     if (size.rows < TextScreen::kWindowRows || size.columns < TextScreen::kWidth) {
@@ -413,7 +408,7 @@ InputEvent PosixTerminal::read(std::span<char> buffer, std::optional<std::chrono
     }
     if (pendingResize != 0) {
       pendingResize = 0;
-      const Size size = terminalSize(output_);
+      const TerminalSize size = terminalSize(output_);
       return {.kind = InputEvent::Kind::Resized, .rows = size.rows, .columns = size.columns};
     }
 

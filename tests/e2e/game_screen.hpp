@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "console/terminal.hpp"
 #include "e2e/pty_session.hpp"
-#include "support/terminal_size.hpp"
 
 namespace hostage::e2e {
 

@@ -17,10 +17,10 @@
 #include "console/glyphs.hpp"
 #include "console/line_editor.hpp"
 #include "console/plain_view.hpp"
+#include "console/terminal.hpp"
 #include "console/terminal_sequences.hpp"
 #include "fan_out.hpp"
 #include "support/memory_terminal.hpp"
-#include "support/terminal_size.hpp"
 
 namespace {
 
