@@ -5,7 +5,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
+#include "console/cp866.hpp"
 #include "console/full_screen_view.hpp"
 #include "console/glyphs.hpp"
 #include "console/key.hpp"
@@ -20,7 +22,8 @@ namespace {
 // sets up a terminal.
 class Rig {
  public:
-  Rig(int rows, int columns) : terminal_(rows, columns), view_(screen_, glyphs_, out_, rows, columns) {
+  Rig(int rows, int columns, std::string_view notice)
+      : terminal_(rows, columns), view_(screen_, glyphs_, out_, rows, columns, notice) {
     terminal_.feed(sequences::kHideCursor);
     terminal_.feed(sequences::kAutowrapOff);
     terminal_.feed(FullScreenView::scrollRegionFor(rows));
@@ -91,7 +94,11 @@ struct ViewCase {
   int columns;
   std::function<void(Rig&)> act;
   Shown shown;
+  // The too-small notice's pattern, in CP866.
+  std::string_view notice = kTooSmallNotice;
 };
+
+using namespace cp866::literals;
 
 const std::string kFullPromptRow = "? " + std::string(78, 'x');
 
@@ -146,6 +153,10 @@ const ViewCase kCases[] = {
      {{{23, "bye"}}, 23, 3}},
     {"the too-small notice filling a row exactly", 10, 44, [](Rig&) {},
      {{{0, "The game needs a terminal of at least 80x24;"}, {1, "this one is 44x10."}}, -1, -1}},
+    // A character is a column, however many bytes it takes on the terminal.
+    {"the too-small notice in Russian filling a row exactly", 10, 36, [](Rig&) {},
+     {{{0, "Игре нужен терминал не меньше 80x24;"}, {1, "у этого 36x10."}}, -1, -1},
+     "Игре нужен терминал не меньше {}x{}; у этого {}x{}."_cp866},
     {"the too-small notice cutting a word longer than a row", 12, 7, [](Rig&) {},
      {{{0, "The"},
        {1, "game"},
@@ -177,7 +188,7 @@ const ViewCase kCases[] = {
 TEST(FullScreenView, DrawsEachCaseExactly) {
   for (const ViewCase& test : kCases) {
     SCOPED_TRACE(test.name);
-    Rig rig(test.rows, test.columns);
+    Rig rig(test.rows, test.columns, test.notice);
     test.act(rig);
     const testing::MemoryTerminal& terminal = rig.terminal();
     for (int row = 0; row < terminal.rows(); ++row) {
