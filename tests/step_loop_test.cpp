@@ -42,7 +42,7 @@ class RepeatingTerminal final : public Terminal {
     return {.kind = InputEvent::Kind::Bytes, .count = count};
   }
   void close() override {}
-  void suspend() override {}
+  InputEvent suspend() override { return {.kind = InputEvent::Kind::Resumed}; }
   [[noreturn]] void terminateBy(int) override { throw std::logic_error("no signal reaches this terminal"); }
 
   long rowsWritten() const { return rowsWritten_; }

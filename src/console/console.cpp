@@ -276,11 +276,10 @@ void Console::handle(const InputEvent& event, std::span<const char> bytes) {
       applyOwedResize();
       flush();
       handBackScreen(false);
-      terminal_.suspend();
-      view_->redraw();
+      resume(terminal_.suspend());
       return;
     case InputEvent::Kind::Resumed:
-      view_->redraw();
+      resume(event);
       return;
     case InputEvent::Kind::Terminate:
       applyOwedResize();
@@ -289,6 +288,12 @@ void Console::handle(const InputEvent& event, std::span<const char> bytes) {
       terminal_.close();
       terminal_.terminateBy(event.signal);
   }
+}
+
+void Console::resume(const InputEvent& resumed) {
+  resizeOwed_.reset();
+  view_->resize(resumed.rows, resumed.columns);
+  view_->redraw();
 }
 
 void Console::flush() {

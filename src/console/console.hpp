@@ -106,6 +106,8 @@ class Console {
   // Hands the screen and the keyboard back and ends the run.
   [[noreturn]] void finish(int status, bool showRest);
   void handle(const InputEvent& event, std::span<const char> bytes);
+  // Continued after a stop: everything drawn again, at the size it has now.
+  void resume(const InputEvent& resumed);
 
   Terminal& terminal_;
   StringStore& strings_;

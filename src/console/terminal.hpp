@@ -66,7 +66,7 @@ struct InputEvent {
     Ended,     // the input is over: end of file, or the terminal is gone
     Resized,   // the terminal has `rows` and `columns` now
     Suspend,   // asked to stop: hand the terminal back, then call suspend()
-    Resumed,   // continued after a stop we did not see: draw everything again
+    Resumed,   // continued after a stop: draw everything again, at `rows` and `columns`
     Terminate, // asked to end by `signal`: hand the terminal back, then terminateBy()
   };
   Kind kind = Kind::TimedOut;
@@ -109,8 +109,9 @@ class Terminal {
   // Undoes every change and gives the keyboard back as it was found.
   virtual void close() = 0;
   // Stops the process like Ctrl-Z would (after the caller handed the screen
-  // back); returns once continued, with every change applied again.
-  virtual void suspend() = 0;
+  // back); returns once continued, with every change applied again, as a
+  // Resumed event. A continue that came meanwhile drops the stop.
+  virtual InputEvent suspend() = 0;
   // Ends the process by the signal that asked for it (after close()).
   [[noreturn]] virtual void terminateBy(int signal) = 0;
   // The time that read()'s timeouts are counted in.

@@ -404,7 +404,7 @@ InputEvent PosixTerminal::read(std::span<char> buffer, std::optional<std::chrono
       pendingResume = 0;
       applyModes();
       applyChanges();
-      return {.kind = InputEvent::Kind::Resumed};
+      return resumed();
     }
     if (pendingResize != 0) {
       pendingResize = 0;
@@ -480,7 +480,7 @@ void PosixTerminal::close() {
   resetSignalHandlers();
 }
 
-void PosixTerminal::suspend() {
+InputEvent PosixTerminal::suspend() {
   undoChanges();
   struct sigaction ours{};
   struct sigaction byDefault{};
@@ -493,6 +493,14 @@ void PosixTerminal::suspend() {
   pendingResume = 0;
   applyModes();
   applyChanges();
+  return resumed();
+}
+
+InputEvent PosixTerminal::resumed() const {
+  // The window may have changed while another program had the terminal,
+  // which was told of it instead.
+  const Size size = terminalSize(output_);
+  return {.kind = InputEvent::Kind::Resumed, .rows = size.rows, .columns = size.columns};
 }
 
 void PosixTerminal::terminateBy(int signal) {

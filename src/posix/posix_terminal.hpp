@@ -30,7 +30,7 @@ class PosixTerminal final : public Terminal {
   InputEvent read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) override;
   // Also ends the process by a signal that asked it to end meanwhile.
   void close() override;
-  void suspend() override;
+  InputEvent suspend() override;
   [[noreturn]] void terminateBy(int signal) override;
 
   // Why the output could not be written or the input read ("" if it could).
@@ -41,6 +41,8 @@ class PosixTerminal final : public Terminal {
 
  private:
   void applyModes();
+  // Continued after a stop, at the terminal's size now.
+  InputEvent resumed() const;
   void applyChanges();
   void undoChanges();
   void rebuildEmergencyRestore();

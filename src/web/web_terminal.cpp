@@ -67,7 +67,7 @@ void WebTerminal::close() {
 }
 
 // A page is never stopped, so there is nothing to hand back and take again.
-void WebTerminal::suspend() {}
+InputEvent WebTerminal::suspend() { return {.kind = InputEvent::Kind::Resumed, .rows = 25, .columns = 80}; }
 
 // Nothing asks a page's program to end by a signal; should it come to that,
 // the run ends as a killed process would.

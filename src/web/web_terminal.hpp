@@ -23,7 +23,7 @@ class WebTerminal final : public Terminal {
   // timeout passes; a zero timeout takes what the page has queued and returns.
   InputEvent read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) override;
   void close() override;
-  void suspend() override;
+  InputEvent suspend() override;
   [[noreturn]] void terminateBy(int signal) override;
 
  private:

@@ -37,6 +37,13 @@ SessionOptions game(int rows, int columns) {
   return options;
 }
 
+SessionOptions asShellJob(SessionOptions game) {
+  game.environmentChanges["GAME"] = game.program;
+  game.program = "/bin/bash";
+  game.arguments = {"--norc", "--noprofile", "-i", "-c", "\"$GAME\"; read -r line; fg"};
+  return game;
+}
+
 void waitForOpening(PtySession& s) {
   const Rows opening = slice(walkthroughRows(), 0, kOpeningRows);
   ASSERT_TRUE(s.waitUntil([&] { return s.history(kOpeningRows) == opening; })) << s.dump();

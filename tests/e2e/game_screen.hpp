@@ -41,6 +41,10 @@ Rows slice(const Rows& rows, std::size_t from, std::size_t to);
 testing::AssertionResult sameRows(const Rows& expected, const Rows& shown);
 // The game in a terminal of this size.
 SessionOptions game(int rows = kModelRows, int columns = kModelColumns);
+// The game as a job of a shell with job control: once it stops, the shell
+// takes the terminal back, reads a line from it, and continues the game in
+// the foreground, as `fg` typed at a prompt does.
+SessionOptions asShellJob(SessionOptions game);
 // Until the title and the introduction are on the screen.
 void waitForOpening(PtySession& s);
 // Waiting for a command, and the rows just above the prompt are `above`.

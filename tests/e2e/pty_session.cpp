@@ -56,6 +56,7 @@ pty::ChildOptions childOptions(SessionOptions& options) {
   changes["TERM"] = "xterm-256color";
   for (const auto& [name, value] : options.environmentChanges) changes[name] = value;
   std::vector<std::string> argv = {options.program};
+  argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
   pty::ChildOptions child = std::move(options);  // the child's part alone
   child.argv = std::move(argv);
   child.environment = pty::environmentWith(changes);
@@ -359,6 +360,8 @@ void PtySession::resizeNow(int rows, int columns) {
 void PtySession::signal(int signal) {
   if (kill(child_.pid(), signal) != 0) fail("kill");
 }
+
+pid_t PtySession::foreground() const { return tcgetpgrp(child_.master()); }
 
 void PtySession::stopOutput() {
   if (tcflow(child_.slave(), TCOOFF) != 0) fail("tcflow");

@@ -64,6 +64,8 @@ struct SessionOptions : pty::ChildOptions {
   // On top of this process's environment, TERM=xterm-256color and
   // LANG=C.UTF-8 alone for the locale (so the game is in Russian).
   pty::EnvironmentChanges environmentChanges;
+  // Given to the program after its name.
+  std::vector<std::string> arguments;
 };
 
 class PtySession {
@@ -124,6 +126,11 @@ class PtySession {
   // shows is sure again only once the program has drawn it anew.
   void resizeNow(int rows, int columns);
   void signal(int signal);
+  // The process started, and the process group the terminal's keys and
+  // window changes go to: another than the started one's while a shell it
+  // started runs a job in the foreground.
+  pid_t pid() const { return child_.pid(); }
+  pid_t foreground() const;
   // Stops and restarts the terminal's output, as tcflow() does: while it is
   // stopped, a write to the terminal takes nothing.
   void stopOutput();

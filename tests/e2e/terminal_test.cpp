@@ -318,6 +318,44 @@ TEST(Suspend, StopsWithTheTerminalHandedBackAndTakesItAgainWhenContinued) {
   EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
 }
 
+struct StopCase {
+  const char* name;
+  int signal;
+};
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+class StoppedAsShellJob : public testing::TestWithParam<StopCase> {};
+
+// While the game is stopped its shell has the terminal, and a window change
+// is told to the shell alone: continued, the game reads the size again.
+TEST_P(StoppedAsShellJob, DrawsTheWindowAtItsSizeWhenContinued) {
+  PtySession s(asShellJob(game()));
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  const Rows shown = s.screenRows();
+  const pid_t job = s.foreground();
+  ASSERT_NE(job, s.pid());
+  kill(-job, GetParam().signal);
+  ASSERT_TRUE(s.waitUntil([&] { return s.foreground() == s.pid(); })) << "the shell did not take the terminal";
+
+  s.resize(20, 60);
+  s.send("\n");
+  ASSERT_TRUE(s.waitUntil([&] { return s.foreground() == job; })) << "the shell did not continue the game";
+  EXPECT_TRUE(s.waitUntil([&] {
+    const Rows rows = s.screenRows();
+    const bool named = std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row == "60x20."; });
+    return named && !s.cursorVisible();
+  })) << s.dump();
+
+  s.resize(kModelRows, kModelColumns);
+  EXPECT_TRUE(s.waitUntil([&] {
+    return s.screenRows() == shown && s.cursorVisible() && s.cursor() == kFirstPromptCursor;
+  })) << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedAsShellJob,
+                         testing::Values(StopCase{"SIGTSTP", SIGTSTP}, StopCase{"SIGSTOP", SIGSTOP}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Hangup, EndsTheProgramPromptly) {
   PtySession s(game());
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));

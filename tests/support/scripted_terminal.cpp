@@ -71,7 +71,9 @@ void ScriptedTerminal::close() {
   closed_ = true;
 }
 
-void ScriptedTerminal::suspend() {}
+InputEvent ScriptedTerminal::suspend() {
+  return {.kind = InputEvent::Kind::Resumed, .rows = setup_.rows, .columns = setup_.columns};
+}
 
 void ScriptedTerminal::terminateBy(int) { throw std::logic_error("no signal reaches a scripted terminal"); }
 

@@ -36,7 +36,7 @@ class ScriptedTerminal : public Terminal {
   void writeLines(std::string_view lines, std::optional<std::string_view> typed) override;
   InputEvent read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) override;
   void close() override;
-  void suspend() override;
+  InputEvent suspend() override;
   [[noreturn]] void terminateBy(int signal) override;
 
   const std::string& output() const { return output_; }
