@@ -499,7 +499,7 @@ InputEvent PosixTerminal::suspend() {
 InputEvent PosixTerminal::resumed() const {
   // The window may have changed while another program had the terminal,
   // which was told of it instead.
-  const Size size = terminalSize(output_);
+  const TerminalSize size = terminalSize(output_);
   return {.kind = InputEvent::Kind::Resumed, .rows = size.rows, .columns = size.columns};
 }
 
