@@ -8,6 +8,7 @@ work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/launcher_checks.sh"
 
 dpkg-deb -x "$deb" "$work/root" || exit 1
 root=$work/root
@@ -56,20 +57,10 @@ zcat "$root/usr/share/doc/hostage/README.md.gz" | head -n1 | grep -qx '# hostage
 
 # The desktop entry starts the program where the package puts it, whatever
 # the PATH; the metainfo lists it in software centres.
-grep -qx 'Exec=/usr/games/hostage' "$root/usr/share/applications/hostage.desktop" ||
-  fail "the desktop entry's Exec is not /usr/games/hostage"
-if command -v desktop-file-validate >/dev/null; then
-  output=$(desktop-file-validate "$root/usr/share/applications/hostage.desktop" 2>&1)
-  [[ $? -eq 0 && -z $output ]] || fail "desktop-file-validate: $output"
-else
-  echo "desktop-file-validate is not installed (desktop-file-utils): not run"
-fi
+check_launchers "$root/usr/share/applications/hostage.desktop" \
+  "$root/usr/share/metainfo/org.example.hostage.metainfo.xml" /usr/games/hostage
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.example.hostage.metainfo.xml" ||
-    fail "appstreamcli validate"
   appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
-else
-  echo "appstreamcli is not installed (appstream): not run"
 fi
 
 # The licence in the copyright file is LICENSE, each line indented by one

@@ -7,6 +7,7 @@ build=$1 version=$2 prefix=$3
 docs=$build/docs
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/launcher_checks.sh"
 
 for page in "$docs/hostage.6" "$docs/hostage.ru.6"; do
   grep -q "^\.TH HOSTAGE 6 [0-9-]* \"hostage $version\" " "$page" || fail "$page: .TH does not carry version $version"
@@ -23,17 +24,5 @@ done
 output=$(groff -man -ww -z "$docs/hostage.6" 2>&1)
 [[ -z $output ]] || fail "groff on the default device: $output"
 
-desktop=$build/packaging/hostage.desktop
-grep -qxF "Exec=$prefix/games/hostage" "$desktop" || fail "the desktop entry's Exec is not $prefix/games/hostage"
-if command -v desktop-file-validate >/dev/null; then
-  output=$(desktop-file-validate "$desktop" 2>&1)
-  [[ $? -eq 0 && -z $output ]] || fail "desktop-file-validate: $output"
-else
-  echo "desktop-file-validate is not installed (desktop-file-utils): not run"
-fi
-if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net --pedantic "$build"/packaging/*.metainfo.xml || fail "appstreamcli validate"
-else
-  echo "appstreamcli is not installed (appstream): not run"
-fi
+check_launchers "$build/packaging/hostage.desktop" "$build"/packaging/*.metainfo.xml "$prefix/games/hostage"
 ((failures == 0))
