@@ -1,13 +1,38 @@
 // The page: the terminal with the game's bridge loaded into it, a
 // transcript of the same game beside it, one of the two shown (see
-// layout.js), and a new game when one has ended.
+// layout.js), a new game when one has ended, and the game and the page's
+// words in one language, with a switch to the other.
 'use strict';
 (() => {
+  const language = hostageLanguage.choose(location.hash, navigator.languages ?? [navigator.language]);
+  const words = hostageLanguage.words[language];
+  document.documentElement.lang = language;
+  document.title = words.title;
+  document.getElementById('terminal').setAttribute('aria-label', words.game);
+  document.getElementById('how').innerHTML = words.how;
+  document.getElementById('ended-text').textContent = words.ended;
+  document.getElementById('again').textContent = words.again;
+  document.getElementById('reader-text').textContent = words.reader;
+  document.getElementById('phone').setAttribute('aria-label', words.game);
+  document.getElementById('transcript').setAttribute('aria-label', words.transcript);
+  document.getElementById('field-label').textContent = words.command;
+  document.getElementById('esc').setAttribute('aria-label', words.erase);
+  document.getElementById('layout').textContent = words.layout;
+  document.getElementById('layout-note').textContent = words.layoutNote;
+  const switcher = document.getElementById('language');
+  switcher.textContent = words.switchTo;
+  // A new game in the other language: the page again, with its address
+  // asking for that language.
+  switcher.addEventListener('click', () => {
+    location.hash = hostageLanguage.other(language);
+    location.reload();
+  });
+
   const term = new Terminal(hostageTerminalOptions);
   const bridge = new GameBridge();
   term.loadAddon(bridge);
   term.open(document.getElementById('terminal'));
-  const transcript = createTranscript({ send: (keys) => bridge.press(keys) });
+  const transcript = createTranscript({ send: (keys) => bridge.press(keys), words });
   bridge.showLinesIn(transcript);
   const layout = createLayout({ term, transcript });
 
@@ -21,7 +46,7 @@
   const again = document.getElementById('again');
   const state = (name) => { document.body.dataset.state = name; };
 
-  window.hostage = { term, bridge, transcript };
+  window.hostage = { term, bridge, transcript, language };
   createHostage({ bridge }).then(async (game) => {
     window.hostage.game = game;
     for (;;) {
@@ -30,7 +55,7 @@
       ended.hidden = true;
       state('playing');
       layout.focus();
-      const status = await game.ccall('hostage_play', 'number', [], [], { async: true });
+      const status = await game.ccall('hostage_play', 'number', ['number'], [language === 'en' ? 1 : 0], { async: true });
       window.hostage.status = status;
       // The closing screen is drawn before the page says the game is over.
       await new Promise((resolve) => term.write('', resolve));

@@ -2,9 +2,9 @@
 // page's width, newest at the bottom, and a text field for the command
 // beside the prompt. What the field holds goes to the game on Enter as the
 // keys it is made of, then Enter, so the game's own editor takes the line
-// and the rows show the game's echo.
+// and the rows show the game's echo. `words` are the page's (language.js).
 'use strict';
-window.createTranscript = ({ send }) => {
+window.createTranscript = ({ send, words }) => {
   const columns = 80;
   const log = document.getElementById('transcript');
   const rowsBox = document.getElementById('rows');
@@ -53,7 +53,7 @@ window.createTranscript = ({ send }) => {
   const showPrompt = () => {
     prompt.textContent = typed === null ? '' : `${open.trimEnd()} ${typed}`.trimEnd();
     form.dataset.wait = typed === null ? 'key' : 'line';
-    field.placeholder = typed === null ? 'Enter — дальше' : 'команда, например look';
+    field.placeholder = typed === null ? words.keyWait : words.commandWait;
   };
 
   // The rows are laid out from the bottom up (see page.css), so the browser

@@ -33,6 +33,7 @@ TerminalSetup WebTerminal::open() {
   // shows the game's plain lines too, as a transcript.
   TerminalSetup setup;
   setup.linesBeside = true;
+  setup.tooSmallNotice = tooSmallNotice_;
   return setup;
 }
 

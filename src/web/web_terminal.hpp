@@ -14,6 +14,9 @@ namespace hostage {
 
 class WebTerminal final : public Terminal {
  public:
+  // The notice that stands in for a screen too small, in the page's words.
+  explicit WebTerminal(std::string_view tooSmallNotice = kTooSmallNotice) : tooSmallNotice_(tooSmallNotice) {}
+
   TerminalSetup open() override;
   void change(std::string_view apply, std::string_view undo) override;
   bool write(std::string_view bytes) override;
@@ -28,6 +31,7 @@ class WebTerminal final : public Terminal {
 
  private:
   std::vector<std::string> undos_;
+  std::string_view tooSmallNotice_;
 };
 
 }  // namespace hostage

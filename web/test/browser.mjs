@@ -11,6 +11,8 @@ import { launchWebKit } from './webdriver.mjs';
 export const buildDir = resolve(process.env.HOSTAGE_WEB_BUILD ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build-web'));
 export const pageFile = join(buildDir, 'hostage.html');
 export const pageUrl = pathToFileURL(pageFile).href;
+// The page in each language, whatever the browser's own languages.
+export const pageIn = (language) => `${pageUrl}#${language}`;
 
 export const engine = process.env.HOSTAGE_BROWSER ?? 'chromium';
 export const engines = ['chromium', 'firefox', 'webkit'];
@@ -63,9 +65,9 @@ export async function launch() {
   };
 }
 
-// A new tab on `url`, noting every console error, uncaught exception and
-// request for anything but the page itself.
-export async function openPage(browser, url = pageUrl) {
+// A new tab on `url` (the Russian page unless asked), noting every console
+// error, uncaught exception and request for anything but the page itself.
+export async function openPage(browser, url = pageIn('ru'), { beforeLoad } = {}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('console', (message) => {
@@ -74,9 +76,12 @@ export async function openPage(browser, url = pageUrl) {
   page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
   page.on('request', (request) => {
     const asked = request.url();
-    if (asked !== url && !asked.startsWith('data:')) problems.push(`request: ${asked}`);
+    // The page itself, whatever fragment its address has.
+    const page = (address) => address.split('#')[0];
+    if (page(asked) !== page(url) && !asked.startsWith('data:')) problems.push(`request: ${asked}`);
   });
   page.on('requestfailed', (request) => problems.push(`failed request: ${request.url()}`));
+  await beforeLoad?.(page);
   await page.goto(url);
   return { page, problems };
 }

@@ -20,9 +20,11 @@ export function readFixture(name) {
   return lines.map((line) => line.replace('@CONTACT_EMAIL@', contactEmail));
 }
 
-// Every transcript in tests/data: NAME.keys, a line "# what it shows", then
-// one command a line (an empty line is a key that ends a wait without a
-// prompt), and NAME.expected, every row the player reads.
+// Every transcript in tests/data, in each language: NAME.keys, a line "# what
+// it shows", then one command a line (an empty line is a key that ends a
+// wait without a prompt), and NAME.expected (Russian) or NAME.en.expected
+// (English), every row the player reads.
+export const languages = ['ru', 'en'];
 export function transcripts() {
   return readdirSync(dataDir)
     .filter((file) => file.endsWith('.keys'))
@@ -31,11 +33,18 @@ export function transcripts() {
       const name = file.slice(0, -'.keys'.length);
       const [description, ...keys] = readFixture(file);
       if (!description.startsWith('# ')) throw new Error(`${file} does not start with a line "# what it shows"`);
-      return { name, description: description.slice(2), keys, rows: readFixture(`${name}.expected`) };
-    });
+      return languages.map((language) => ({
+        name,
+        language,
+        description: description.slice(2),
+        keys,
+        rows: readFixture(language === 'ru' ? `${name}.expected` : `${name}.${language}.expected`),
+      }));
+    })
+    .flat();
 }
 
-const walkthrough = () => transcripts().find((t) => t.name === 'walkthrough');
+const walkthrough = () => transcripts().find((t) => t.name === 'walkthrough' && t.language === 'ru');
 // The walkthrough's commands, without the keys that end the two waits.
 export const walkthroughCommands = () => walkthrough().keys.filter((line) => line !== '');
 // The row of the first prompt, the Entrance's, as every transcript has it.
@@ -92,8 +101,11 @@ export async function waitFor(page, what, check, timeoutMs = 10000) {
 export const atPrompt = (index) => (s) =>
   s.cursorVisible && s.cursor.column === 2 && s.history.length - 1 === index && s.history[index] === '?';
 
-// The rows of a fresh game's first screen, once the page has loaded.
-export const atOpening = (s) => s.screen[0].includes('З А Л О Ж Н И К') && s.state === 'playing' && s.cursor.row > 0;
+// The rows of a fresh game's first screen, once the page has loaded, in
+// either language.
+export const titles = { ru: 'З А Л О Ж Н И К', en: 'H O S T A G E' };
+export const atOpening = (s) =>
+  Object.values(titles).some((title) => s.screen[0].includes(title)) && s.state === 'playing' && s.cursor.row > 0;
 
 // The first row that differs, rather than two long lists.
 export function firstDifference(expected, shown) {

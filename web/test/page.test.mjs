@@ -3,8 +3,8 @@
 // fits the window, and another game once one is over.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launch, openPage } from './browser.mjs';
-import { atOpening, atPrompt, firstPromptRow, terminalState, typeCommand, waitFor } from './game-page.mjs';
+import { launch, openPage, pageIn, pageUrl } from './browser.mjs';
+import { atOpening, atPrompt, firstPromptRow, terminalState, titles, typeCommand, waitFor } from './game-page.mjs';
 
 let chromium;
 before(async () => { chromium = await launch(); });
@@ -99,3 +99,70 @@ test('once a game is over the page says so and starts another on request', async
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+// The page's own words, as a player reads them.
+const ownWords = (page) => page.evaluate(() => [
+  document.title,
+  document.querySelector('#field').placeholder,
+  ...['#terminal', '#phone', '#transcript', '#esc'].map((id) => document.querySelector(id).getAttribute('aria-label')),
+  ...['#how', '#ended-text', '#again', '#reader-text', '#language', '#layout', '#layout-note', '#field-label']
+    .map((id) => document.querySelector(id).textContent),
+].join('\n'));
+const openingIn = (language) => (s) => atOpening(s) && s.screen[0].includes(titles[language]);
+
+test('the English page plays in English and says nothing in Russian', async () => {
+  const { page, problems } = await openPage(chromium.browser, pageIn('en'));
+  await waitFor(page, 'the English opening', openingIn('en'));
+  assert.equal(await page.title(), 'Hostage in the Underworld');
+  assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
+  const words = await ownWords(page);
+  for (const word of ['Latin', 'Enter', 'Backspace', 'Esc', 'help', 'Play in Russian']) assert.match(words, new RegExp(word));
+  assert.doesNotMatch(words, /[\u0400-\u04ff]/, 'a Russian word on the English page');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the switch starts a new game in the other language, and back', async () => {
+  const { page, problems } = await openPage(chromium.browser);
+  await waitFor(page, 'the Russian opening', openingIn('ru'));
+  assert.equal(await page.$eval('#language', (e) => e.checkVisibility() && e.textContent), 'Играть по-английски');
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  await page.click('#language');
+  await page.waitForFunction(() => document.documentElement.lang === 'en' && window.hostage?.game !== undefined);
+  await waitFor(page, 'the English opening', openingIn('en'));
+  assert.equal(await page.title(), 'Hostage in the Underworld');
+  await page.click('#language');
+  await page.waitForFunction(() => document.documentElement.lang === 'ru' && window.hostage?.game !== undefined);
+  await waitFor(page, 'the Russian opening again', openingIn('ru'));
+  assert.equal(await page.title(), 'Заложник на дне');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// Without a language in its address, the page follows the browser's
+// languages: English if English comes before Russian.
+const preferences = [
+  { languages: ['en-US', 'en'], language: 'en' },
+  { languages: ['de-DE', 'en-GB', 'ru'], language: 'en' },
+  { languages: ['ru-RU', 'en-US'], language: 'ru' },
+  { languages: ['fr-FR', 'de'], language: 'ru' },
+  { languages: [], language: 'ru' },
+];
+for (const { languages, language } of preferences) {
+  test(`the browser's languages [${languages.join(', ')}] give the page in ${language}`, async (t) => {
+    const probe = await chromium.browser.newPage();
+    const canScriptFirst = typeof probe.evaluateOnNewDocument === 'function';
+    await probe.close();
+    if (!canScriptFirst) return t.skip('this engine runs no script before the page');
+    const { page, problems } = await openPage(chromium.browser, pageUrl, {
+      beforeLoad: (p) => p.evaluateOnNewDocument((list) => {
+        Object.defineProperty(navigator, 'languages', { get: () => list });
+      }, languages),
+    });
+    await waitFor(page, 'the opening', openingIn(language));
+    assert.equal(await page.evaluate(() => document.documentElement.lang), language);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}

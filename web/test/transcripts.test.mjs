@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { buildDir, launch, openPage } from './browser.mjs';
+import { buildDir, launch, openPage, pageIn } from './browser.mjs';
 import { atOpening, atPrompt, firstDifference, terminalState, transcripts, typeCommand, waitFor } from './game-page.mjs';
 
 let chromium;
@@ -13,8 +13,8 @@ before(async () => { chromium = await launch(); });
 after(async () => { await chromium?.close(); });
 
 for (const transcript of transcripts()) {
-  test(`${transcript.name}: ${transcript.description}`, async () => {
-    const { page, problems } = await openPage(chromium.browser);
+  test(`${transcript.name} (${transcript.language}): ${transcript.description}`, async () => {
+    const { page, problems } = await openPage(chromium.browser, pageIn(transcript.language));
     let s = await waitFor(page, 'the opening', atOpening);
     let lastPrompt = null;
     for (const keys of transcript.keys) {
@@ -46,7 +46,7 @@ for (const transcript of transcripts()) {
     assert.deepEqual(s.scrollRegion, [0, 24]);
     assert.equal(await page.$eval('#ended', (e) => !e.hidden && e.checkVisibility()), true, 'the page says the game is over');
 
-    if (transcript.name === 'walkthrough') {
+    if (transcript.name === 'walkthrough' && transcript.language === 'ru') {
       mkdirSync(buildDir, { recursive: true });
       await page.screenshot({ path: join(buildDir, 'walkthrough.png') });
     }

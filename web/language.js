@@ -1,0 +1,53 @@
+// The page's language, and the page's own words in each: English when the
+// page's address asks for it (#en) or when the browser's languages put
+// English before Russian; Russian, the game's original, otherwise.
+'use strict';
+const hostageLanguage = {
+  // "en" or "ru" from the address's fragment, else from the browser's
+  // languages in their order of preference ("en-GB", "ru", ...).
+  choose(fragment, languages) {
+    if (fragment === '#en' || fragment === '#ru') return fragment.slice(1);
+    for (const tag of languages) {
+      const language = tag.toLowerCase().split('-')[0];
+      if (language === 'en' || language === 'ru') return language;
+    }
+    return 'ru';
+  },
+  other: (language) => (language === 'en' ? 'ru' : 'en'),
+  words: {
+    ru: {
+      title: 'Заложник на дне',
+      game: 'Игра',
+      how: 'Команды набирайте латинскими буквами в нижнем регистре и нажимайте Enter. '
+        + 'Backspace стирает букву, Esc — всю строку, <kbd>help</kbd> — список команд.',
+      ended: 'Игра окончена.',
+      again: 'Сыграть ещё раз',
+      reader: 'Режим терминала для программ чтения с экрана',
+      transcript: 'Ход игры',
+      command: 'Команда',
+      erase: 'Стереть строку (Esc)',
+      layout: 'Текстовый вид',
+      layoutNote: '— для телефона и программ чтения с экрана',
+      keyWait: 'Enter — дальше',
+      commandWait: 'команда, например look',
+      switchTo: 'Играть по-английски',
+    },
+    en: {
+      title: 'Hostage in the Underworld',
+      game: 'Game',
+      how: 'Type commands in lower-case Latin letters and press Enter. '
+        + 'Backspace erases a letter, Esc the whole line, <kbd>help</kbd> lists the commands.',
+      ended: 'The game is over.',
+      again: 'Play again',
+      reader: 'Terminal mode for screen readers',
+      transcript: 'The game so far',
+      command: 'Command',
+      erase: 'Erase the line (Esc)',
+      layout: 'Text view',
+      layoutNote: '— for phones and screen readers',
+      keyWait: 'Enter — go on',
+      commandWait: 'a command, such as look',
+      switchTo: 'Play in Russian',
+    },
+  },
+};
