@@ -2,6 +2,7 @@
 // makes one: its transcript, the command field, and keys given to the field
 // as a soft keyboard gives them.
 import { openPage } from './browser.mjs';
+import { titles } from './game-page.mjs';
 
 export const devices = [
   { name: 'a small phone', width: 360, height: 740 },
@@ -18,10 +19,11 @@ export const metrics = (device, height = device.height) => ({
 });
 
 // A tab of its own (nothing remembered from another test) as `device`
-// shows it: a touch screen with the browser's mobile viewport.
-export async function openOn(browser, device) {
+// shows it: a touch screen with the browser's mobile viewport; the Russian
+// page unless `url` asks for another.
+export async function openOn(browser, device, url = undefined) {
   const context = await browser.createBrowserContext();
-  const opened = await openPage(context);
+  const opened = await openPage(context, url);
   const { page } = opened;
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setDeviceMetricsOverride', metrics(device));
@@ -64,7 +66,7 @@ export async function waitForTranscript(page, what, check, timeoutMs = 10000) {
 // The game waits for any key, or for a command after `rows` rows.
 export const atKeyWait = (s) => s.idle && s.wait === 'key' && s.state === 'playing';
 export const atCommand = (rows) => (s) => s.idle && s.wait === 'line' && s.rows.length === rows;
-export const atTitle = (s) => s.rows.some((row) => row.includes('З А Л О Ж Н И К'));
+export const atTitle = (s) => s.rows.some((row) => Object.values(titles).some((title) => row.includes(title)));
 
 // Text into the field as a desktop or an on-screen keyboard commits it.
 export const insertText = (cdp, text) => cdp.send('Input.insertText', { text });

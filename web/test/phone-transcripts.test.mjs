@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { buildDir, engine, launch } from './browser.mjs';
+import { buildDir, engine, launch, pageIn } from './browser.mjs';
 import { firstDifference, transcripts } from './game-page.mjs';
 import {
   atCommand, atKeyWait, atTitle, composeText, insertText, openOn, phone, pressEnter, transcriptState, waitForTranscript,
@@ -36,9 +36,9 @@ const watchField = (page) => page.evaluate(() => {
 
 for (const way of ways) {
   for (const transcript of transcripts()) {
-    test(`${transcript.name} ${way.name}: ${transcript.description}`, { skip }, async () => {
-      const { page, problems, cdp, context } = await openOn(chromium.browser, phone);
-      const screenshots = way === ways[0] && transcript.name === 'walkthrough';
+    test(`${transcript.name} (${transcript.language}) ${way.name}: ${transcript.description}`, { skip }, async () => {
+      const { page, problems, cdp, context } = await openOn(chromium.browser, phone, pageIn(transcript.language));
+      const screenshots = way === ways[0] && transcript.name === 'walkthrough' && transcript.language === 'ru';
       const shoot = async (moment) => {
         if (screenshots) await page.screenshot({ path: join(buildDir, `phone-${moment}.png`) });
       };

@@ -18,8 +18,8 @@ let chromium;
 before(async () => { if (!skip) chromium = await launch(); });
 after(async () => { await chromium?.close(); });
 
-const walkthrough = transcripts().find((t) => t.name === 'walkthrough');
-const exitAtOnce = transcripts().find((t) => t.name === 'exit_at_once');
+const walkthrough = transcripts().find((t) => t.name === 'walkthrough' && t.language === 'ru');
+const exitAtOnce = transcripts().find((t) => t.name === 'exit_at_once' && t.language === 'ru');
 const kFirstPromptRow = walkthrough.rows.indexOf('? north');
 const kLineLimit = 255;
 const nextFrame = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
