@@ -202,6 +202,10 @@ int aboveStandard(int fd) {
 int nonBlockingCopy(int fd) {
   struct stat status{};
   if (fstat(fd, &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) return -1;
+  // Never more access than the descriptor has: one open only for reading
+  // fails to write like any other, rather than gain a way to write.
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return -1;
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
   return aboveStandard(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 }

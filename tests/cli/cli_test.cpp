@@ -96,6 +96,8 @@ struct Streams {
   const char* inputFile = nullptr;
   // Output to this file rather than to the pipe.
   const char* outputFile = nullptr;
+  // How that file is opened: only for reading, as `1</dev/null` leaves it.
+  int outputMode = O_WRONLY;
   // Nothing reads the output pipe: the program's first write breaks it.
   bool outputUnread = false;
   // Standard output closed, as `>&-` leaves it.
@@ -128,7 +130,7 @@ Result run(const std::vector<std::string>& args, const std::vector<std::string>&
   if (streams.outputClosed) {
     posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
   } else if (streams.outputFile != nullptr) {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, streams.outputFile, O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, streams.outputFile, streams.outputMode, 0);
   } else {
     posix_spawn_file_actions_adddup2(&actions, out.write(), STDOUT_FILENO);
   }
@@ -636,6 +638,10 @@ INSTANTIATE_TEST_SUITE_P(
                           {.outputUnread = true, .pipeSignalIgnored = true}, 1, "Broken pipe"},
         StreamFailureCase{"GameWithTheOutputClosed", {}, "\nexit\n", {.outputClosed = true}, 1,
                           "Bad file descriptor"},
+        // A device the program could open for writing, had it not to honour
+        // the descriptor's own access.
+        StreamFailureCase{"GameToAnOutputOpenOnlyForReading", {}, "\nexit\n",
+                          {.outputFile = "/dev/null", .outputMode = O_RDONLY}, 1, "Bad file descriptor"},
         StreamFailureCase{"KeysFromADirectory", {}, "", {.inputFile = "/"}, 1, "standard input"},
         // Said in the words of a Russian locale.
         StreamFailureCase{"GameToAFullDiskInRussian", {}, "\nexit\n",
