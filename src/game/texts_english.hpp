@@ -17,8 +17,8 @@ inline constexpr std::array introduction = {
     "Now you have one more task ahead of you: to survive."_cp866,
 };
 inline constexpr std::array note = {
-    "Note: all commands must be typed in small Latin letters."_cp866,
-    "If you don't know what to do, type 'help'"_cp866,
+    "Note: all commands must be typed in lower-case Latin letters."_cp866,
+    "If you don't know what to do, type 'help'."_cp866,
 };
 inline constexpr std::array help = {
     "  Help:"_cp866,
