@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include <iostream>
 
 #include "console/text_screen.hpp"
+#include "posix/descriptor_wait.hpp"
 #include "posix/raw_mode.hpp"
 #include "posix/words_out.hpp"
 
@@ -28,7 +28,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // What the signal handlers share with the program: flags they raise, a pipe
-// that wakes the program's poll(), and what a crash restores on its own.
+// that wakes the program's wait, and what a crash restores on its own.
 volatile std::sig_atomic_t pendingTerminate = 0;  // the signal number
 volatile std::sig_atomic_t pendingSuspend = 0;
 volatile std::sig_atomic_t pendingResume = 0;
@@ -304,9 +304,14 @@ void PosixTerminal::applyModes() {
 
 void PosixTerminal::installSignalHandlers() {
   int fds[2];
-  if (wakeRead < 0 && pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+  if (wakeRead < 0 && pipe(fds) == 0) {
     wakeRead = aboveStandard(fds[0]);
     wakeWrite = aboveStandard(fds[1]);
+    // Each end its own flags, as pipe2() would set them where it exists.
+    for (const int end : {wakeRead, wakeWrite}) {
+      fcntl(end, F_SETFD, FD_CLOEXEC);
+      fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+    }
   }
   // No SA_RESTART: a blocked write or wait returns so the signal is seen.
   // A signal the parent set to be ignored (nohup, trap '' HUP) stays so.
@@ -376,9 +381,8 @@ bool PosixTerminal::writeAll(std::string_view bytes) {
 }
 
 void PosixTerminal::waitUntilWritable() {
-  pollfd fds[2] = {{writeFd_, POLLOUT, 0}, {wakeRead, POLLIN, 0}};
   // A signal's flag stays raised for read() to see; its wake-up is spent.
-  if (poll(fds, wakeRead >= 0 ? 2 : 1, -1) > 0 && (fds[1].revents & POLLIN) != 0) drainWake();
+  if (waitFor(writeFd_, Direction::Write, wakeRead, -1).woken) drainWake();
 }
 
 int PosixTerminal::exitStatus(int status) const {
@@ -421,20 +425,19 @@ InputEvent PosixTerminal::read(std::span<char> buffer, std::optional<std::chrono
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
       waitMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
     }
-    pollfd fds[2] = {{input_, POLLIN, 0}, {wakeRead, POLLIN, 0}};
-    const int ready = poll(fds, wakeRead >= 0 ? 2 : 1, waitMs);
-    if (ready < 0) {
+    const Readiness ready = waitFor(input_, Direction::Read, wakeRead, waitMs);
+    if (ready.count < 0) {
       if (errno == EINTR) continue;
       return {.kind = InputEvent::Kind::Ended};
     }
-    if (ready == 0) return {.kind = InputEvent::Kind::TimedOut};
-    if (wakeRead >= 0 && (fds[1].revents & POLLIN) != 0) {
+    if (ready.count == 0) return {.kind = InputEvent::Kind::TimedOut};
+    if (ready.woken) {
       drainWake();
       continue;
     }
     // A signal that came with the key is seen before the key is taken.
     if (pendingTerminate != 0 || pendingSuspend != 0 || pendingResume != 0 || pendingResize != 0) continue;
-    if (fds[0].revents == 0) continue;
+    if (!ready.descriptor) continue;
     const ssize_t count = ::read(input_, buffer.data(), buffer.size());
     if (count > 0) {
       for (ssize_t i = 0; i < count && translatedAhead_ > 0; ++i, --translatedAhead_) {
