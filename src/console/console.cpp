@@ -339,6 +339,8 @@ void Console::handBackScreen(bool showRest) {
 void Console::finish(int status, bool showRest) {
   handBackScreen(showRest);
   terminal_.close();
+  view_->handedBack(showRest);
+  writeOut();
   throw ProgramEnd{status};
 }
 

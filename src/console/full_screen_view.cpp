@@ -168,6 +168,21 @@ void FullScreenView::handBack(bool showRest) {
   }
 }
 
+void FullScreenView::handedBack(bool showRest) {
+  // Too small to have shown the end, which the player must not miss: the
+  // last screen, down to the print position, below the notice. Autowrap is
+  // on again, so a long row wraps rather than being cut.
+  if (!showRest || fits()) return;
+  const int last = std::min(screen_.cursorRow(), TextScreen::kHeight - 1);
+  for (int row = 0; row <= last; ++row) {
+    int end = TextScreen::kWidth;
+    while (end > 0 && screen_.cell(row, end - 1).character == TextScreen::kBlank) --end;
+    if (row == last && end == 0) break;
+    for (int column = 0; column < end; ++column) glyphs_.append(out_, screen_.cell(row, column).character);
+    out_ += "\r\n";
+  }
+}
+
 void FullScreenView::resize(int rows, int columns) {
   rows_ = std::max(rows, 1);
   columns_ = std::max(columns, 1);

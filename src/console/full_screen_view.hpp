@@ -45,6 +45,7 @@ class FullScreenView final : public ScreenView {
   void editing(bool) override {}
   void cursorVisibilityChanged() override;
   void handBack(bool showRest) override;
+  void handedBack(bool showRest) override;
   void resize(int rows, int columns) override;
   void redraw() override;
 

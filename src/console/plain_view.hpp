@@ -31,6 +31,7 @@ class PlainView final : public ScreenView {
   void editing(bool active) override;
   void cursorVisibilityChanged() override {}
   void handBack(bool showRest) override;
+  void handedBack(bool) override {}
   void resize(int, int) override {}
   void redraw() override {}
 

@@ -23,6 +23,9 @@ class ScreenView : public ScreenObserver {
   // a signal came) the cursor is left at the start of a row of its own,
   // where the shell can write next: a plain transcript ends its open row.
   virtual void handBack(bool showRest) = 0;
+  // The terminal is the shell's again: with `showRest`, what the screen
+  // could not show of the run's end goes out now, as plain lines.
+  virtual void handedBack(bool showRest) = 0;
   // The terminal now has this size: it is drawn again before the next wait.
   virtual void resize(int rows, int columns) = 0;
   // The terminal lost what it showed: draw it again now.

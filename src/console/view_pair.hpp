@@ -46,6 +46,10 @@ class ViewPair final : public ScreenView {
     first_->handBack(showRest);
     second_->handBack(showRest);
   }
+  void handedBack(bool showRest) override {
+    first_->handedBack(showRest);
+    second_->handedBack(showRest);
+  }
   void resize(int rows, int columns) override {
     first_->resize(rows, columns);
     second_->resize(rows, columns);

@@ -11,6 +11,7 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/scenario.hpp"
 
 namespace hostage::e2e {
 namespace {
@@ -87,6 +88,27 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallMidGame,
                          testing::Values(NamedSize{"60x20", {20, 60}}, NamedSize{"79x25", {25, 79}},
                                          NamedSize{"80x23", {23, 80}}, NamedSize{"20x5", {5, 20}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The run ends while the terminal is too small for the screen: once the
+// terminal is handed back, the last screen follows the notice as plain
+// lines, which the terminal wraps and scrolls as it does any.
+TEST(TooSmallAtTheEnd, TheLastScreenFollowsTheNoticeAsPlainLines) {
+  const Rows ending = fixtures::loadScenario("exit_at_once").expectedRows();
+  ASSERT_GE(ending.size(), 4u);
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.resize(20, 60);
+  ASSERT_TRUE(s.waitUntil([&] { return joined(s.screenRows()).find("60x20") != std::string::npos; })) << s.dump();
+  s.send("exit\r");
+  ASSERT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
+  const Rows shown = s.history(s.rows());
+  // The game's end and the closing screen's last row, with its address.
+  for (const std::string& row : {ending[ending.size() - 4], ending.back()}) {
+    EXPECT_NE(std::find(shown.begin(), shown.end(), row), shown.end()) << "'" << row << "' is not shown" << s.dump();
+  }
+  expectHandedBack(s);
+  EXPECT_EQ(s.cursor().column, 0);
+}
 
 // The notice is in the program's own words: English, their original, unless
 // the messages' locale is Russian (and so the game too).
