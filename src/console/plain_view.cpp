@@ -80,6 +80,18 @@ void PlainView::beforeWait() {
   if (editing_ && !promptWritten_) writePrompt();
 }
 
+void PlainView::redraw() {
+  // Continued after a stop, with the shell's own lines written meanwhile:
+  // the prompt being answered goes out again on a line of its own, as line
+  // editors write theirs, with what of the line the game has taken.
+  if (!editing_ || screen_.cursorRow() != pendingRow_) return;
+  for (int column = 0; column < screen_.cursorColumn(); ++column) {
+    glyphs_.append(out_, screen_.cell(pendingRow_, column).character);
+  }
+  writtenColumns_ = screen_.cursorColumn();
+  promptWritten_ = true;
+}
+
 void PlainView::handBack(bool showRest) {
   if (!showRest) {
     // A row left open, a prompt say, is ended: whatever writes next, the

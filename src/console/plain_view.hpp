@@ -33,7 +33,7 @@ class PlainView final : public ScreenView {
   void handBack(bool showRest) override;
   void handedBack(bool) override {}
   void resize(int, int) override {}
-  void redraw() override {}
+  void redraw() override;
 
  private:
   // The cells of `row` from `fromColumn` to its last non-blank one.

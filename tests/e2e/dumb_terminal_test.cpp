@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 
+#include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
 
 namespace hostage::e2e {
@@ -72,6 +74,39 @@ TEST(DumbTerminal, TheWaitAfterTheIntroductionTakesTheWholeLineTypedThere) {
   ASSERT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
   EXPECT_EQ(entranceDescriptions(s), 1) << s.dump();
 }
+
+struct JobStop {
+  const char* name;
+  int signal;
+};
+void PrintTo(const JobStop& c, std::ostream* out) { *out << c.name; }
+
+class StoppedAtThePrompt : public testing::TestWithParam<JobStop> {};
+
+// Stopped at a prompt, its shell writes meanwhile: once continued the game
+// writes the prompt again on a line of its own, as line editors do, and the
+// line typed after it is its command.
+TEST_P(StoppedAtThePrompt, WritesThePromptAgainWhenContinued) {
+  PtySession s(asShellJob(dumbTerminal()));
+  ASSERT_TRUE(s.waitUntil([&] { return openingShown(s); })) << s.dump();
+  s.send("\r");
+  ASSERT_TRUE(s.waitUntil([&] { return s.output().find("\n? ") != std::string::npos; })) << s.dump();
+  const int promptRow = s.cursor().row;
+  const pid_t job = s.foreground();
+  kill(-job, GetParam().signal);
+  ASSERT_TRUE(s.waitUntil([&] { return s.foreground() == s.pid(); })) << "the shell did not take the terminal";
+  s.send("\n");
+  ASSERT_TRUE(s.waitUntil([&] { return s.foreground() == job; })) << "the shell did not continue the game";
+  EXPECT_TRUE(s.waitUntil([&] {
+    return s.cursor().column == 2 && s.row(s.cursor().row) == "?" && s.cursor().row > promptRow;
+  })) << s.dump();
+  s.send("look\r");
+  EXPECT_TRUE(s.waitUntil([&] { return entranceDescriptions(s) == 2; })) << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedAtThePrompt,
+                         testing::Values(JobStop{"SIGTSTP", SIGTSTP}, JobStop{"SIGSTOP", SIGSTOP}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SignalKey {
   const char* name;
