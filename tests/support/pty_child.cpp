@@ -162,6 +162,11 @@ PtyChild::PtyChild(ChildOptions options) {
     dup2(options.errorsToPipe ? errorPipe[1] : terminal, 2);
     if (terminal > 2) close(terminal);
     if (options.input == ChildOptions::Input::Closed) close(0);
+    if (options.outputReadOnly) {
+      const int readOnly = open(slaveName.c_str(), O_RDONLY | O_NOCTTY);
+      if (readOnly < 0 || dup2(readOnly, 1) != 1) _exit(126);
+      close(readOnly);
+    }
     if (options.input == ChildOptions::Input::WriteOnly) {
       const int writeOnly = open("/dev/null", O_WRONLY);
       if (writeOnly < 0 || dup2(writeOnly, 0) != 0) _exit(126);

@@ -51,6 +51,8 @@ struct ChildOptions {
   Input input = Input::Terminal;
   // Standard output to a pipe of its own rather than to the terminal.
   bool outputToPipe = false;
+  // Standard output the terminal, but opened only for reading.
+  bool outputReadOnly = false;
   // Signals the program starts with set to be ignored, as nohup or
   // trap '' SIGNAL leave them.
   std::vector<int> ignoredSignals;
