@@ -6,6 +6,9 @@
 'use strict';
 window.createTranscript = ({ send, words }) => {
   const columns = 80;
+  // As many rows as the terminal keeps in its scrollback: a long game
+  // costs no more.
+  const keptRows = 10000;
   const log = document.getElementById('transcript');
   const rowsBox = document.getElementById('rows');
   const form = document.getElementById('command');
@@ -51,14 +54,26 @@ window.createTranscript = ({ send, words }) => {
   };
 
   const showPrompt = () => {
-    prompt.textContent = typed === null ? '' : `${open.trimEnd()} ${typed}`.trimEnd();
+    const shown = typed === null ? '' : `${open.trimEnd()} ${typed}`.trimEnd();
+    if (prompt.textContent !== shown) prompt.textContent = shown;
     form.dataset.wait = typed === null ? 'key' : 'line';
-    field.placeholder = typed === null ? words.keyWait : words.commandWait;
+    const hint = typed === null ? words.keyWait : words.commandWait;
+    if (field.placeholder !== hint) field.placeholder = hint;
   };
 
   // The rows are laid out from the bottom up (see page.css), so the browser
-  // keeps the last in view as rows come and the size changes.
-  const keepLastInView = () => { log.scrollTop = log.scrollHeight; };
+  // keeps the last in view as rows come and the size changes; this brings
+  // it back after the player has scrolled away, at the next frame, when
+  // the rows are laid out anyway.
+  let scrollOwed = false;
+  const keepLastInView = () => {
+    if (scrollOwed) return;
+    scrollOwed = true;
+    requestAnimationFrame(() => {
+      scrollOwed = false;
+      log.scrollTop = log.scrollHeight;
+    });
+  };
 
   // Hands the game the next thing the player did, once it waits for it.
   const dispatch = () => {
@@ -106,7 +121,8 @@ window.createTranscript = ({ send, words }) => {
       const rows = text.split('\n');
       open = rows.pop();
       if (rows.length > 0) {
-        rowsBox.append(...rows.map(row));
+        rowsBox.append(...rows.slice(-keptRows).map(row));
+        for (let extra = rowsBox.childElementCount - keptRows; extra > 0; --extra) rowsBox.firstElementChild.remove();
         keepLastInView();
       }
       typed = line === null ? null : decoder.decode(line);

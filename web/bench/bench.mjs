@@ -122,6 +122,113 @@ for (const [name, q] of [['median', 0.5], ['99th percentile', 0.99]]) {
   row(`Key to echo in the DOM, ${name} of ${kKeys}`, ms(a), `${ms(b)} (the page's script echoing)`, `${ratio(a, b)} (target ≤ 1.50x)`);
 }
 
+// On a phone, 390x844 and a touch screen: the transcript layout.
+const kEnters = Number(process.env.BENCH_ENTERS ?? 200);
+const onPhone = async (url) => {
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await tab.goto(url);
+  return tab;
+};
+// A page with a field like the game's whose script copies the field's text
+// into a row of its own on Enter, and the title written there at once.
+const fieldUrl = (() => {
+  const html = `<!DOCTYPE html><html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
+<title>field</title></head><body style="background:#000;color:#ccc;font:16px monospace">
+<div id="transcript"><div id="rows"></div></div><form id="command"><input id="field" autocapitalize="none" autocomplete="off"></form><script>
+const rows = document.getElementById('rows');
+const field = document.getElementById('field');
+const add = (text) => { const row = document.createElement('div'); row.textContent = text; rows.append(row); };
+add(${JSON.stringify(' '.repeat(26) + kTitle)});
+document.getElementById('command').addEventListener('submit', (event) => {
+  event.preventDefault();
+  add('? ' + field.value);
+  field.value = '';
+});
+</script></body></html>`;
+  const path = join(dirname(pagePath), 'bench', 'field.html');
+  writeFileSync(path, html);
+  return pathToFileURL(path).href;
+})();
+
+// Navigation start to the title in the transcript's rows.
+async function timeToTitleInTranscript(url) {
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await tab.evaluateOnNewDocument((title) => {
+    new MutationObserver((_, observer) => {
+      const shown = document.getElementById('rows');
+      if (shown && shown.textContent.includes(title)) {
+        window.titleAt = performance.now();
+        observer.disconnect();
+      }
+    }).observe(document, { childList: true, subtree: true, characterData: true });
+  }, kTitle);
+  await tab.goto(url);
+  await tab.waitForFunction(() => window.titleAt !== undefined);
+  const at = await tab.evaluate(() => window.titleAt);
+  await tab.close();
+  return at;
+}
+const phoneLoads = { game: [], field: [] };
+for (let i = 0; i < kLoads; ++i) {
+  phoneLoads.game.push(await timeToTitleInTranscript(gameUrl));
+  phoneLoads.field.push(await timeToTitleInTranscript(fieldUrl));
+}
+row(`390x844: navigation to the title in the transcript, median of ${kLoads}`, ms(median(phoneLoads.game)), `${ms(median(phoneLoads.field))} (a page writing it into a row)`, ratio(median(phoneLoads.game), median(phoneLoads.field)));
+
+// Enter in the field to the first change of the transcript's rows (the
+// game's reply, its echo of the line with it, or the reference's copy), and
+// to the frame that shows it.
+async function enterLatencies(tab) {
+  // Frames come only to the tab in front.
+  await tab.bringToFront();
+  const cdp = await tab.createCDPSession();
+  await tab.evaluate(() => {
+    window.latencies = [];
+    window.frames = [];
+    let enterAt = null;
+    document.addEventListener('keydown', (event) => { if (event.key === 'Enter') enterAt = performance.now(); }, true);
+    new MutationObserver(() => {
+      if (enterAt === null) return;
+      const mutationAt = performance.now();
+      const at = enterAt;
+      enterAt = null;
+      requestAnimationFrame(() => {
+        window.frames.push(performance.now() - at);
+        window.latencies.push(mutationAt - at);
+      });
+    }).observe(document.getElementById('rows'), { childList: true, subtree: true, characterData: true });
+  });
+  await tab.focus('#field');
+  for (let i = 0; i < kEnters; ++i) {
+    await cdp.send('Input.insertText', { text: 'look' });
+    await tab.keyboard.press('Enter');
+    await tab.waitForFunction((n) => window.latencies.length > n, { polling: 'raf' }, i);
+    // The game takes the next line once it waits again.
+    await tab.waitForFunction(() => document.getElementById('command').dataset.idle !== 'false', { polling: 'mutation' });
+  }
+  return tab.evaluate(() => ({ dom: window.latencies, frame: window.frames }));
+}
+{
+  const gameTab = await onPhone(gameUrl);
+  await gameTab.waitForFunction(() => document.getElementById('command').dataset.wait === 'key');
+  await gameTab.focus('#field');
+  await gameTab.keyboard.press('Enter');
+  await gameTab.waitForFunction(() => document.getElementById('command').dataset.wait === 'line' && document.getElementById('command').dataset.idle === 'true');
+  const fieldTab = await onPhone(fieldUrl);
+  const entered = { game: await enterLatencies(gameTab), field: await enterLatencies(fieldTab) };
+  for (const [what, kind] of [['in the DOM', 'dom'], ['on the next frame', 'frame']]) {
+    for (const [name, q] of [['median', 0.5], ['99th percentile', 0.99]]) {
+      const a = quantile(entered.game[kind], q);
+      const b = quantile(entered.field[kind], q);
+      row(`390x844: Enter in the field to the reply in the transcript ${what}, ${name} of ${kEnters}`, ms(a), `${ms(b)} (the page's script copying the field)`, `${ratio(a, b)} (target ≤ 1.50x)`);
+    }
+  }
+  await gameTab.close();
+  await fieldTab.close();
+}
+
 // Memory after many commands, typed through the page's terminal.
 {
   const tab = await browser.newPage();

@@ -200,6 +200,26 @@ for (const ender of waitEnders) {
   }
 }
 
+test('a long game keeps its last 10,000 rows, as the terminal keeps its scrollback', { skip }, async () => {
+  const { page, problems, cdp, context } = await openOn(chromium.browser, phone);
+  await waitForTranscript(page, 'the title', atTitle);
+  await page.focus('#field');
+  await pressEnter(page);
+  await waitForTranscript(page, 'the first prompt', atCommand(kFirstPromptRow));
+  await insertText(cdp, 'look');
+  await pressEnter(page);
+  const once = await waitForTranscript(page, 'the reply', (u) => u.idle && u.wait === 'line' && u.rows.length > kFirstPromptRow);
+  // '? look', the room, a blank row.
+  const look = once.rows.slice(kFirstPromptRow);
+  // The same keys the field gives, 3,000 commands of them at once.
+  await page.evaluate((keys) => window.hostage.bridge.press(keys), 'look\r'.repeat(3000));
+  const s = await waitForTranscript(page, 'the last reply', (u) => u.idle && u.wait === 'line', 60000);
+  assert.equal(s.rows.length, 10000);
+  assert.deepEqual(s.rows.slice(-look.length), look, 'the newest rows last');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('three games in one load, each with a transcript of its own', { skip }, async () => {
   const { page, problems, cdp, context } = await openOn(chromium.browser, phone);
   for (let game = 1; game <= 3; ++game) {
