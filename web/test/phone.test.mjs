@@ -91,6 +91,20 @@ test('the field is a plain one for commands, labelled, and the transcript is rea
   await context.close();
 });
 
+test('the layout chosen with the switch is the one the page opens with next time', { skip }, async () => {
+  const { page, problems, context } = await openOn(chromium.browser, phone);
+  await waitForTranscript(page, 'the title', atTitle);
+  for (const layout of ['terminal', 'transcript']) {
+    await page.tap('#layout');
+    assert.equal((await transcriptState(page)).layout, layout);
+    await page.reload();
+    await waitForTranscript(page, 'the title after a reload', atTitle);
+    assert.equal((await transcriptState(page)).layout, layout);
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 // Steps on the page at a command prompt.
 const type = (text) => async ({ cdp }) => insertText(cdp, text);
 const enter = async ({ page }) => pressEnter(page);
