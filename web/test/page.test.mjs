@@ -52,8 +52,9 @@ for (const size of windows) {
     const { page, problems } = await openPage(chromium.browser);
     await page.setViewport({ width: size.width, height: size.height });
     await waitFor(page, 'the opening', atOpening);
-    // A frame on, the window's new size has been seen.
+    // The window's new size seen, and a frame drawn at it.
     const nextFrame = () => page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
+    await page.waitForFunction((w, h) => window.innerWidth === w && window.innerHeight === h, {}, size.width, size.height);
     await nextFrame();
     assert.equal(await page.evaluate(() => document.body.dataset.layout), size.chosen);
     if (size.chosen !== 'terminal') {

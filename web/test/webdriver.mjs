@@ -123,12 +123,21 @@ class WebDriverPage {
   }
 
   // The window made large enough that its page has this size.
+  // The window reports its new size before the page has seen it: the page's
+  // size is read once it has stopped changing.
   async setViewport({ width, height }) {
     this.#viewport = { width, height };
-    await this.#session.call('POST', '/window/rect', { width, height });
-    const [innerWidth, innerHeight] = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
-    if (innerWidth !== width || innerHeight !== height) {
-      await this.#session.call('POST', '/window/rect', { width: 2 * width - innerWidth, height: 2 * height - innerHeight });
+    let rect = { width, height };
+    for (let attempt = 0; attempt < 3; ++attempt) {
+      await this.#session.call('POST', '/window/rect', rect);
+      let inner = null;
+      for (let still = 0; still < 3; await sleep(20)) {
+        const seen = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
+        still = inner && seen[0] === inner[0] && seen[1] === inner[1] ? still + 1 : 0;
+        inner = seen;
+      }
+      if (inner[0] === width && inner[1] === height) return;
+      rect = { width: rect.width + width - inner[0], height: rect.height + height - inner[1] };
     }
   }
 
