@@ -103,7 +103,11 @@ extern "C" void onAskingSignal(int signal) {
   const int saved = errno;
   switch (signal) {
     case SIGTSTP: pendingSuspend = 1; break;
-    case SIGCONT: pendingResume = 1; break;
+    // A continue answers a stop not yet acted on, and drops it.
+    case SIGCONT:
+      pendingResume = 1;
+      pendingSuspend = 0;
+      break;
     case SIGWINCH: pendingResize = 1; break;
     default:
       pendingTerminate = signal;

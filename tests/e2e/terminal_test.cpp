@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/game_screen.hpp"
@@ -316,6 +317,25 @@ TEST(Suspend, StopsWithTheTerminalHandedBackAndTakesItAgainWhenContinued) {
 
   s.send("x");
   EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+}
+
+// A stop asked for while the game waits for a stalled terminal to take its
+// output, then a continue: once the output flows again the game plays on,
+// rather than stop for a request the continue has answered.
+TEST(Suspend, AStopFollowedByAContinueIsDropped) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.stopOutput();
+  s.send("help\r");
+  std::this_thread::sleep_for(100ms);
+  s.signal(SIGTSTP);
+  std::this_thread::sleep_for(100ms);
+  s.signal(SIGCONT);
+  std::this_thread::sleep_for(100ms);
+  s.resumeOutput();
+  EXPECT_FALSE(s.waitStopped(500ms)) << "stopped after the continue";
+  s.send("x");
+  EXPECT_TRUE(s.waitUntil([&] { return s.cursorVisible() && s.row(s.cursor().row) == "? x"; })) << s.dump();
 }
 
 struct StopCase {
