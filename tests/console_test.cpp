@@ -26,7 +26,8 @@ TEST(Console, PollKeyGivesOneOrTwoCharactersPerKey) {
   const PollCase cases[] = {
       {"no key", "", {""}},
       {"a letter", "a", {"a", ""}},
-      {"Enter, Esc and Backspace", "\r\x1b\x7f", {"\r", "\x1b", "\b", ""}},
+      {"Enter, Backspace and Esc", "\r\x7f\x1b", {"\r", "\b", "\x1b", ""}},
+      {"Alt-Backspace", "\x1b\x7f", {"\0\x0e"s, ""}},
       {"F1", "\x1bOP", {"\0\x3b"s, ""}},
       {"Left arrow", "\x1b[D", {"\0\x4b"s, ""}},
       {"F12", "\x1b[24~", {"\0\x86"s, ""}},

@@ -202,7 +202,7 @@ std::vector<SequenceCase> keyCases() {
       {"Alt with a character CP866 lacks", "\x1b€", {kNoCp866}},
       {"Esc, then Up", "\x1b\x1b[A", {kEsc, noChar(keys::kUp)}},
       {"Esc, then Alt-x", "\x1b\x1bx", {kEsc, noChar(45)}},
-      {"Esc, then Backspace", "\x1b\x7f", {kEsc, kBackspace}},
+      {"Alt-Backspace", "\x1b\x7f", {noChar(keys::kAltBackspace)}},
       {"Esc, then Ctrl-Space", "\x1b\0"s, {kEsc, noChar(keys::kCtrl2)}},
 
       // UTF-8 characters are single keys with their CP866 code.
@@ -436,7 +436,7 @@ TEST(KeyDecoder, EraseCharacterOfTheTerminalIsBackspace) {
   } cases[] = {
       {0x15, "\x15", {kBackspace}},
       {0x15, "\x7f", {kBackspace}},
-      {0x15, "\x1b\x15", {kEsc, kBackspace}},
+      {0x15, "\x1b\x15", {noChar(keys::kAltBackspace)}},
       {0x08, "\x08\x7f", {kBackspace, kBackspace}},
       // 0 means the terminal has no erase character: Ctrl-Space stays.
       {0x00, "\0"s, {noChar(keys::kCtrl2)}},

@@ -403,11 +403,15 @@ void KeyDecoder::continueEscape(std::uint8_t byte, KeySink& out) {
     out.push({keys::kEsc, 0});  // the second Esc starts afresh
   } else if (opensSequence(byte)) {
     keep(byte);
-  } else if (byte == 0 || isErase(byte)) {
-    // Alt goes with printable and control bytes only: this is Esc, then the key.
+  } else if (byte == 0) {
+    // Ctrl-Space has no Alt code: this is Esc, then the key.
     drop();
     out.push({keys::kEsc, 0});
     decodeFresh(byte, out);
+  } else if (isErase(byte)) {
+    // Terminals send Alt-Backspace as Esc and the erase character.
+    drop();
+    out.push({0, keys::kAltBackspace});
   } else if (byte < 0x80) {
     drop();
     out.push({0, kAltCodes[byte]});

@@ -156,6 +156,7 @@ const SequenceCase kBadSequences[] = {
     // An Esc inside starts the next sequence: here Left, which erases.
     {"EscInside", "loo", "\x1b[1;\x1b[D", "ok"},
     {"AltKey", "lo", "\x1bx", "ok"},
+    {"AltBackspace", "lo", "\x1b\x7f", "ok"},
     {"WindowTitle", "lo", "\x1b]0;title\x07", "ok"},
     {"WindowTitleEndedByEscBackslash", "lo", "\x1b]2;a title\x1b\\", "ok"},
     // Strings and reports a terminal sends in answer, not keys.
@@ -295,8 +296,9 @@ TEST(ResizeStorm, EveryCommandAnswersInOrderAndTheLastSizeIsRepaintedExactly) {
 // A long burst of edited commands.
 
 // One-character commands, most typed with a slip mended by an edit key; each
-// edit means the same however the reads cut the burst (Esc goes with the
-// erase byte, never with a character that would make it an Alt key).
+// edit means the same however the reads cut the burst (an Esc comes only
+// before another Esc and the erase byte, which as Alt-Backspace or as
+// Backspace leave the emptied line empty).
 struct EditedBurst {
   std::string keys;
   Rows echoes;
@@ -312,9 +314,9 @@ EditedBurst editedBurst(int commands) {
     const char slip = pick();
     const std::string mended[] = {
         {},
-        {slip, '\x7f'},                      // Backspace
-        {slip, slip, '\x08', '\x08'},        // Ctrl-H twice
-        {slip, slip, slip, '\x1b', '\x7f'},  // Esc, then Backspace on nothing
+        {slip, '\x7f'},                              // Backspace
+        {slip, slip, '\x08', '\x08'},                // Ctrl-H twice
+        {slip, slip, slip, '\x1b', '\x1b', '\x7f'},  // Esc, then Alt-Backspace on nothing
     };
     burst.keys += mended[engine() % std::size(mended)];
     burst.keys += {command, '\r'};

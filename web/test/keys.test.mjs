@@ -47,6 +47,7 @@ const lineCases = [
   // Each key press is its own, however soon after an Esc it comes.
   { name: 'a key at once after Esc is typed', steps: [type('take key'), press('Escape'), type('x')], shown: ['? x'] },
   { name: 'Alt with a letter types nothing', steps: [type('ab'), press('x', 'Alt'), type('y')], shown: ['? aby'] },
+  { name: 'Alt-Backspace types nothing', steps: [type('ab'), press('Backspace', 'Alt'), type('y')], shown: ['? aby'] },
   {
     name: 'a 300-character line keeps 255, wraps, and is erased back',
     steps: [type('abcdefghij'.repeat(30))],
