@@ -22,8 +22,9 @@ struct LanguageChoice {
   // The game's texts.
   Language game = Language::Russian;
   // The program's own words (its usage, its notices, what it says on
-  // standard error), whose original is English: they stay English in the
-  // C and POSIX locales, and follow the game otherwise.
+  // standard error), whose original is English: the locale's variables
+  // keep them English in the C and POSIX locales, and have them follow the
+  // game otherwise (--lang sets both).
   Language words = Language::English;
 };
 
