@@ -13,9 +13,9 @@ export const devices = [
 ];
 export const phone = devices[1];
 
-export const metrics = (device, height = device.height) => ({
-  width: device.width, height, deviceScaleFactor: 2, mobile: true,
-  screenWidth: device.width, screenHeight: device.height,
+// Through puppeteer, which then takes its screenshots at this size too.
+export const viewport = (device, height = device.height) => ({
+  width: device.width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
 });
 
 // A tab of its own (nothing remembered from another test) as `device`
@@ -26,9 +26,7 @@ export async function openOn(browser, device, url = undefined) {
   const opened = await openPage(context, url);
   const { page } = opened;
   const cdp = await page.createCDPSession();
-  await cdp.send('Emulation.setDeviceMetricsOverride', metrics(device));
-  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-  await cdp.send('Emulation.setEmitTouchEventsForMouse', { enabled: true, configuration: 'mobile' });
+  await page.setViewport(viewport(device));
   await page.reload();
   return { ...opened, cdp, context };
 }

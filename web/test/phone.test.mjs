@@ -8,7 +8,7 @@ import { after, before, test } from 'node:test';
 import { engine, launch } from './browser.mjs';
 import { atOpening, firstDifference, terminalState, transcripts, waitFor } from './game-page.mjs';
 import {
-  atCommand, atKeyWait, atTitle, devices, insertText, metrics, openOn, phone, pressEnter, transcriptState, waitForTranscript,
+  atCommand, atKeyWait, atTitle, devices, insertText, openOn, viewport, phone, pressEnter, transcriptState, waitForTranscript,
 } from './phone-page.mjs';
 
 // Mobile emulation, and keys given as a soft keyboard gives them, are
@@ -35,7 +35,11 @@ const measure = (page) => page.evaluate(() => {
     scrollWidth: root.scrollWidth,
     clientWidth: root.clientWidth,
     viewHeight: window.visualViewport.height,
-    rowsOutside: rows.filter((row) => { const b = box(row); return b.left < 0 || b.right > root.clientWidth; }).length,
+    // A row outside the screen, or with text wider than itself (cut off).
+    rowsOutside: rows.filter((row) => {
+      const b = box(row);
+      return b.left < 0 || b.right > root.clientWidth || row.scrollWidth > row.clientWidth;
+    }).length,
     smallestText: Math.min(...[...rows, document.getElementById('field'), document.getElementById('prompt')].map(fontSize)),
     log: box(log),
     lastRow: box(rows.at(-1)),
@@ -47,14 +51,14 @@ const inView = (b, height, width) => b.top >= 0 && b.bottom <= height + 0.5 && b
 
 for (const device of devices) {
   test(`${device.name}, ${device.width}x${device.height}: the transcript, readable, nothing sideways, the field above a keyboard`, { skip }, async () => {
-    const { page, problems, cdp, context } = await openOn(chromium.browser, device);
+    const { page, problems, context } = await openOn(chromium.browser, device);
     const s = await waitForTranscript(page, 'the title', atTitle);
     assert.equal(s.layout, 'transcript');
     await page.focus('#field');
     await pressEnter(page);
     await waitForTranscript(page, 'the first prompt', atCommand(kFirstPromptRow));
     for (const [moment, height] of [['at first', device.height], ['with a soft keyboard open', Math.round(device.height * 0.45)]]) {
-      await cdp.send('Emulation.setDeviceMetricsOverride', metrics(device, height));
+      await page.setViewport(viewport(device, height));
       await nextFrame(page);
       await nextFrame(page);
       const m = await measure(page);
