@@ -1,5 +1,6 @@
 // The page on phones and tablets: the transcript layout taken, readable,
-// never wider than the screen, its field in view above a soft keyboard;
+// never wider than the screen, a row set with leading blanks keeping its
+// place, its field in view above a soft keyboard;
 // the field's own rules; the command line and the waits for a key played
 // through the field, the Esc button and the layout switch; three games in
 // one load.
@@ -45,12 +46,20 @@ const measure = (page) => page.evaluate(() => {
     lastRow: box(rows.at(-1)),
     field: box(document.getElementById('field')),
     prompt: box(document.getElementById('prompt')),
+    // The spaced-out title, set in the middle of the terminal's row: its
+    // text (after its leading blanks) and the row it is in.
+    title: (() => {
+      const text = [...rows[0].childNodes].at(-1);
+      const range = document.createRange();
+      range.selectNodeContents(text);
+      return { text: range.getBoundingClientRect().toJSON(), lines: range.getClientRects().length, row: box(rows[0]) };
+    })(),
   };
 });
 const inView = (b, height, width) => b.top >= 0 && b.bottom <= height + 0.5 && b.left >= 0 && b.right <= width + 0.5;
 
 for (const device of devices) {
-  test(`${device.name}, ${device.width}x${device.height}: the transcript, readable, nothing sideways, the field above a keyboard`, { skip }, async () => {
+  test(`${device.name}, ${device.width}x${device.height}: the transcript, readable, nothing sideways, the title in its place, the field above a keyboard`, { skip }, async () => {
     const { page, problems, context } = await openOn(chromium.browser, device);
     const s = await waitForTranscript(page, 'the title', atTitle);
     assert.equal(s.layout, 'transcript');
@@ -69,6 +78,12 @@ for (const device of devices) {
         assert.ok(inView(m[part], m.viewHeight, m.clientWidth), `${moment}: the ${part} at ${JSON.stringify(m[part])} in ${m.clientWidth}x${m.viewHeight}`);
       }
       assert.ok(m.lastRow.bottom <= m.log.bottom + 0.5 && m.lastRow.top >= m.log.top - 0.5, `${moment}: the last row is in view`);
+      // Still on one line, and about as far from either side as on the
+      // terminal (where it has 26 columns left of it and 27 right).
+      const left = m.title.text.left - m.title.row.left;
+      const right = m.title.row.right - m.title.text.right;
+      assert.equal(m.title.lines, 1, `${moment}: the title on one line`);
+      assert.ok(left > 0 && Math.abs(left / (left + right) - 26 / 53) < 0.1, `${moment}: the title ${left} px from the left, ${right} px from the right`);
     }
     assert.deepEqual(problems, []);
     await context.close();
