@@ -140,7 +140,7 @@ inline constexpr ProgramWords kEnglish{
 
 namespace russian {
 inline constexpr std::array usage = {
-    "Запуск: hostage [-h | --help | -V | --version] [-l ru|en | --lang=ru|en]"_cp866,
+    "Использование: hostage [-h | --help | -V | --version] [-l ru|en | --lang=ru|en]"_cp866,
     ""_cp866,
     "Текстовая игра на русском или английском языке. Вы - журналист, запертый в"_cp866,
     "квартире наркобарона: найдите выход из её шести комнат и унесите с собой"_cp866,

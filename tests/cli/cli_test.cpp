@@ -566,7 +566,7 @@ TEST_P(LanguageTest, PlaysAndSpeaksInTheChosenLanguage) {
   help.push_back("--help");
   const Result usage = run(help, {}, 0ms, Term::Xterm, {.environment = c.environment});
   EXPECT_TRUE(exitedWith(usage, 0));
-  EXPECT_TRUE(usage.out.starts_with(c.words == "en" ? "Usage: hostage " : "Запуск: hostage ")) << usage.out;
+  EXPECT_TRUE(usage.out.starts_with(c.words == "en" ? "Usage: hostage " : "Использование: hostage ")) << usage.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
