@@ -85,6 +85,20 @@ std::string withTyped(std::string_view pattern, std::string_view typed, const ho
          hostage::inCharset(pattern.substr(at + 2), glyphs);
 }
 
+std::string_view refusalWords(hostage::Refusal refusal, const hostage::words::ProgramWords& words) {
+  switch (refusal) {
+    case hostage::Refusal::UnexpectedArgument:
+      return words.unexpectedArgument;
+    case hostage::Refusal::UnknownOption:
+      return words.unknownOption;
+    case hostage::Refusal::UnknownLanguage:
+      return words.unknownLanguage;
+    case hostage::Refusal::MissingLanguage:
+      return words.missingLanguage;
+  }
+  return words.unexpectedArgument;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,11 +116,7 @@ int main(int argc, char** argv) {
     case hostage::Request::Version:
       return writeStandardOutput(std::string(kVersionLine) + linesOf(words.version, glyphs), words, glyphs);
     case hostage::Request::Refuse: {
-      const std::string_view pattern = arguments.refusal == hostage::Refusal::UnknownLanguage ? words.unknownLanguage
-                                       : arguments.refusal == hostage::Refusal::MissingLanguage
-                                           ? words.missingLanguage
-                                           : words.unexpectedArgument;
-      std::cerr << "hostage: " << withTyped(pattern, arguments.wrong, glyphs) << '\n';
+      std::cerr << "hostage: " << withTyped(refusalWords(arguments.refusal, words), arguments.wrong, glyphs) << '\n';
       return 2;
     }
     case hostage::Request::Play:

@@ -45,6 +45,7 @@ struct ProgramWords {
   // The lines after the program's name and version.
   std::span<const std::string_view> version;
   std::string_view unexpectedArgument;  // the argument
+  std::string_view unknownOption;       // the option
   std::string_view unknownLanguage;     // the language
   std::string_view missingLanguage;     // the option
   std::string_view cannotWriteOutput;
@@ -128,6 +129,7 @@ inline constexpr ProgramWords kEnglish{
     .usage = english::usage,
     .version = english::version,
     .unexpectedArgument = "unexpected argument '{}' (try --help)"_cp866,
+    .unknownOption = "unknown option '{}' (try --help)"_cp866,
     .unknownLanguage = "no language '{}': --lang takes ru or en"_cp866,
     .missingLanguage = "{} needs a language: ru or en"_cp866,
     .cannotWriteOutput = "cannot write standard output"_cp866,
@@ -184,6 +186,7 @@ inline constexpr ProgramWords kRussian{
     .usage = russian::usage,
     .version = russian::version,
     .unexpectedArgument = "лишний аргумент '{}' (см. --help)"_cp866,
+    .unknownOption = "неизвестный параметр '{}' (см. --help)"_cp866,
     .unknownLanguage = "нет языка '{}': --lang принимает ru или en"_cp866,
     .missingLanguage = "после {} нужен язык: ru или en"_cp866,
     .cannotWriteOutput = "не удаётся записать стандартный вывод"_cp866,

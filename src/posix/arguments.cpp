@@ -67,9 +67,11 @@ Arguments parseArguments(int argc, const char* const* argv) {
           }
           break;
         } else {
-          reading.refuse(Refusal::UnexpectedArgument, argument);
+          reading.refuse(Refusal::UnknownOption, argument);
         }
       }
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      reading.refuse(Refusal::UnknownOption, argument);
     } else {
       reading.refuse(Refusal::UnexpectedArgument, argument);
     }

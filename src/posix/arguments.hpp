@@ -11,7 +11,7 @@ namespace hostage {
 enum class Request { Play, Help, Version, Refuse };
 
 // Why a command line is refused.
-enum class Refusal { UnexpectedArgument, UnknownLanguage, MissingLanguage };
+enum class Refusal { UnexpectedArgument, UnknownOption, UnknownLanguage, MissingLanguage };
 
 struct Arguments {
   Request request = Request::Play;
@@ -26,7 +26,7 @@ struct Arguments {
 // over everything else, the first of them over the other. --lang=NAME,
 // --lang NAME, -l NAME and -lNAME choose the language, the last one
 // counting; the first "--" ends the options. The game takes no other
-// argument.
+// option and no other argument; "-" alone is an argument.
 Arguments parseArguments(int argc, const char* const* argv);
 
 }  // namespace hostage

@@ -561,6 +561,11 @@ TEST_P(LanguageTest, PlaysAndSpeaksInTheChosenLanguage) {
   EXPECT_TRUE(exitedWith(refusal, 2));
   EXPECT_EQ(refusal.err, c.words == "en" ? "hostage: unexpected argument 'extra' (try --help)\n"
                                          : "hostage: лишний аргумент 'extra' (см. --help)\n");
+  wrong.back() = "-x";
+  const Result unknown = run(wrong, {}, 0ms, Term::Xterm, {.environment = c.environment});
+  EXPECT_TRUE(exitedWith(unknown, 2));
+  EXPECT_EQ(unknown.err, c.words == "en" ? "hostage: unknown option '-x' (try --help)\n"
+                                         : "hostage: неизвестный параметр '-x' (см. --help)\n");
 
   std::vector<std::string> help = c.args;
   help.push_back("--help");
