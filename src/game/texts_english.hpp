@@ -10,10 +10,10 @@ using namespace hostage::cp866::literals;
 
 namespace english {
 inline constexpr std::array introduction = {
-    "You are a journalist investigating a major channel for smuggling drugs from"_cp866,
-    "the USA into Russia. But you misjudge the enemy's moves and are taken"_cp866,
-    "prisoner by the mafia boss Stanislav Gurdemovich, aka the Butcher. He locks"_cp866,
-    "you up in his flat while he waits for the right moment to flee the country."_cp866,
+    "You are a journalist investigating a major drug-smuggling route from the"_cp866,
+    "USA into Russia. But you misjudge the enemy's moves and are taken prisoner"_cp866,
+    "by the mafia boss Stanislav Gurdemovich, aka the Butcher. He locks you up in"_cp866,
+    "his flat while he waits for the right moment to flee the country."_cp866,
     "Now you have one more task ahead of you: to survive."_cp866,
 };
 inline constexpr std::array note = {
@@ -73,14 +73,14 @@ inline constexpr Texts kEnglish{
     .lampBroken = "There is a double bed by the wall. The remains of the lamp lie on the table."_cp866,
     .wireByLamp = "A piece of wire (wire) lies by the lamp."_cp866,
     .bedroomNorthExit = "There is nothing of interest here. The only way out is to the south."_cp866,
-    .vaseWhole = "The drawing room ends. By the kitchen door stands a Chinese vase (vase)."_cp866,
-    .vaseBroken = "The drawing room ends. A broken vase lies by the door."_cp866,
+    .vaseWhole = "The drawing room ends here. By the kitchen door is a Chinese vase (vase)."_cp866,
+    .vaseBroken = "The drawing room ends here. A broken vase lies by the door."_cp866,
     .keyByVase = "A key (key) lies by the vase."_cp866,
     .hallEndWindow = "There is a window (window) in the opposite wall."_cp866,
     .kitchen = "A Euro-style kitchen. A fridge stands by the wall. Nothing special."_cp866,
     .hammerOnFloor = "A hammer (hammer) lies on the floor."_cp866,
     .doorLook = "The front door. It seems to be locked."_cp866,
-    .cupboardLook = "A cabinet, locked with a key."_cp866,
+    .cupboardLook = "A locked cupboard."_cp866,
     .bedroomWindowLook = "A barred window. Guards are standing below."_cp866,
     .lampLook = "A porcelain table lamp."_cp866,
     .vaseLook = "A large Chinese vase."_cp866,
