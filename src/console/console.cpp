@@ -276,7 +276,12 @@ void Console::handle(const InputEvent& event, std::span<const char> bytes) {
       applyOwedResize();
       flush();
       handBackScreen(false);
-      resume(terminal_.suspend());
+      if (const InputEvent continued = terminal_.suspend(); continued.kind == InputEvent::Kind::Terminate) {
+        terminal_.close();
+        terminal_.terminateBy(continued.signal);
+      } else {
+        resume(continued);
+      }
       return;
     case InputEvent::Kind::Resumed:
       resume(event);

@@ -110,7 +110,9 @@ class Terminal {
   virtual void close() = 0;
   // Stops the process like Ctrl-Z would (after the caller handed the screen
   // back); returns once continued, with every change applied again, as a
-  // Resumed event. A continue that came meanwhile drops the stop.
+  // Resumed event. A continue that came meanwhile drops the stop. Asked to
+  // end while stopped, it returns a Terminate event instead, the screen
+  // still handed back.
   virtual InputEvent suspend() = 0;
   // Ends the process by the signal that asked for it (after close()).
   [[noreturn]] virtual void terminateBy(int signal) = 0;

@@ -88,6 +88,15 @@ std::vector<int> endingSignals() {
   return signals;
 }
 
+// On a way out the program may be a background job: neither a write nor
+// handing the modes back may stop it.
+void keepRunningOnTheWayOut() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &stops, nullptr);
+}
+
 void drainWake() {
   char drain[64];
   while (::read(wakeRead, drain, sizeof drain) > 0) {
@@ -155,6 +164,7 @@ void handBackNow(int fd, bool terminal, const char* undo, std::size_t size) {
 // Only async-signal-safe calls: put the terminal's modes back, then die by
 // the same signal. No write waits, so neither does this.
 extern "C" void onCrashSignal(int signal) {
+  keepRunningOnTheWayOut();
   stopBlocking();
   if (emergencyRestoreLength > 0) {
     handBackNow(emergencyOutput, emergencyOutputIsTerminal != 0, emergencyRestore, emergencyRestoreLength);
@@ -303,7 +313,7 @@ TerminalSetup PosixTerminal::open() {
 
 void PosixTerminal::applyModes() {
   // TCSANOW, not TCSAFLUSH: keys typed before the start stay queued.
-  if (ownsModes_) tcsetattr(input_, TCSANOW, &ours_);
+  modesSet_ = ownsModes_ && tcsetattr(input_, TCSANOW, &ours_) == 0;
 }
 
 void PosixTerminal::installSignalHandlers() {
@@ -347,6 +357,7 @@ void PosixTerminal::resetSignalHandlers() {
 void PosixTerminal::change(std::string_view apply, std::string_view undo) {
   changes_.emplace_back(apply, undo);
   rebuildEmergencyRestore();
+  changesShown_ = true;
   if (!writeAll(apply)) outputGone_ = true;
 }
 
@@ -406,7 +417,7 @@ void PosixTerminal::noteFailure(std::string_view what, int error) {
 InputEvent PosixTerminal::read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) {
   const auto deadline = timeout ? std::optional(Clock::now() + *timeout) : std::nullopt;
   for (;;) {
-    if (pendingTerminate != 0) return {.kind = InputEvent::Kind::Terminate, .signal = pendingTerminate};
+    if (pendingTerminate != 0) return terminate();
     if (outputGone_) return {.kind = InputEvent::Kind::Ended};
     if (pendingSuspend != 0) {
       pendingSuspend = 0;
@@ -460,20 +471,35 @@ InputEvent PosixTerminal::read(std::span<char> buffer, std::optional<std::chrono
   }
 }
 
+InputEvent PosixTerminal::terminate() {
+  keepRunningOnTheWayOut();
+  return {.kind = InputEvent::Kind::Terminate, .signal = pendingTerminate};
+}
+
 void PosixTerminal::applyChanges() {
   std::string apply;
   for (const auto& change : changes_) apply += change.first;
+  changesShown_ = true;
   write(apply);
 }
 
 void PosixTerminal::undoChanges() {
+  if (changesShown_) sendUndo();
+  changesShown_ = false;
+  // Another process group in the foreground (the shell that took the
+  // terminal while the program was stopped) has set modes of its own.
+  const pid_t foreground = tcgetpgrp(input_);
+  if (modesSet_ && (foreground < 0 || foreground == getpgrp())) tcsetattr(input_, TCSANOW, &saved_);
+  modesSet_ = false;
+}
+
+void PosixTerminal::sendUndo() {
   std::string undo;
   for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) undo += it->second;
   // Asked to end, the output may have been given up as stalled: the undo
   // is still sent, without waiting.
   const bool sent = pendingTerminate == 0 && !outputGone_ && writeAll(undo);
   if (!sent && pendingTerminate != 0) handBackNow(writeFd_, outputIsTerminal_, undo.data(), undo.size());
-  if (ownsModes_) tcsetattr(input_, TCSANOW, &saved_);
 }
 
 void PosixTerminal::close() {
@@ -499,10 +525,12 @@ InputEvent PosixTerminal::suspend() {
   sigemptyset(&byDefault.sa_mask);
   sigaction(SIGTSTP, &byDefault, &ours);
   std::raise(SIGTSTP);
-  // Continued: take the terminal back.
+  // Continued: take the terminal back, unless asked to end meanwhile, as by
+  // a shell's kill of a stopped job, which continues it to see the signal.
   sigaction(SIGTSTP, &ours, nullptr);
   pendingResume = 0;
-  applyModes();
+  if (pendingTerminate == 0) applyModes();
+  if (pendingTerminate != 0) return terminate();
   applyChanges();
   return resumed();
 }

@@ -45,6 +45,9 @@ class PosixTerminal final : public Terminal {
   InputEvent resumed() const;
   void applyChanges();
   void undoChanges();
+  void sendUndo();
+  // Asked to end: the Terminate event, the way out made safe first.
+  InputEvent terminate();
   void rebuildEmergencyRestore();
   void installSignalHandlers();
   void watch(int signal, void (*handler)(int), int flags, bool keepIgnored);
@@ -65,6 +68,10 @@ class PosixTerminal final : public Terminal {
   termios saved_{};
   termios ours_{};
   bool ownsModes_ = false;
+  // Whether the run's modes and changes are on the terminal now: a stop
+  // undoes them, and a way out undoes only what is there.
+  bool modesSet_ = false;
+  bool changesShown_ = false;
   // Bytes queued before raw mode began, whose Enter keys became line feeds.
   int translatedAhead_ = 0;
   std::vector<std::pair<std::string, std::string>> changes_;

@@ -40,7 +40,7 @@ SessionOptions game(int rows, int columns) {
 SessionOptions asShellJob(SessionOptions game) {
   game.environmentChanges["GAME"] = game.program;
   game.program = "/bin/bash";
-  game.arguments = {"--norc", "--noprofile", "-i", "-c", "\"$GAME\"; read -r line; fg"};
+  game.arguments = {"--norc", "--noprofile", "-i", "-c", "\"$GAME\"; read -r line; eval \"${line:-fg}\""};
   return game;
 }
 

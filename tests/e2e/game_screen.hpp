@@ -42,8 +42,8 @@ testing::AssertionResult sameRows(const Rows& expected, const Rows& shown);
 // The game in a terminal of this size.
 SessionOptions game(int rows = kModelRows, int columns = kModelColumns);
 // The game as a job of a shell with job control: once it stops, the shell
-// takes the terminal back, reads a line from it, and continues the game in
-// the foreground, as `fg` typed at a prompt does.
+// takes the terminal back, reads a line from it and runs it as a command: an
+// empty line continues the game in the foreground, as `fg` does.
 SessionOptions asShellJob(SessionOptions game);
 // Until the title and the introduction are on the screen.
 void waitForOpening(PtySession& s);

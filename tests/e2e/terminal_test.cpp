@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -374,6 +375,81 @@ TEST_P(StoppedAsShellJob, DrawsTheWindowAtItsSizeWhenContinued) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedAsShellJob,
                          testing::Values(StopCase{"SIGTSTP", SIGTSTP}, StopCase{"SIGSTOP", SIGSTOP}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Asked to end while stopped, by its shell's `kill %1` (an end, then a
+// continue) or by another program sending both: the end wins over the
+// continue, at once, drawing nothing on the shell's terminal and without
+// stopping for the terminal it no longer has.
+struct EndWhileStopped {
+  const char* name;
+  int stop;
+  // The shell sends the signals; else they come from outside.
+  bool byShell;
+  // The game handed the terminal back as it stopped: nothing it draws
+  // belongs there after the stop.
+  bool handedBackAtStop;
+};
+void PrintTo(const EndWhileStopped& c, std::ostream* out) { *out << c.name; }
+
+class EndedWhileStopped : public testing::TestWithParam<EndWhileStopped> {};
+
+// A process's state as the kernel shows it ('T' stopped), or '\0' once it
+// has ended and been reaped.
+char processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return '\0';
+  const std::size_t nameEnd = line.rfind(')');
+  return nameEnd == std::string::npos || nameEnd + 2 >= line.size() ? '\0' : line[nameEnd + 2];
+}
+
+TEST_P(EndedWhileStopped, EndsByTheSignalAtOnceWithTheTerminalHandedBack) {
+  const EndWhileStopped& c = GetParam();
+  PtySession s(asShellJob(game()));
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  const pid_t job = s.foreground();
+  ASSERT_NE(job, s.pid());
+  kill(-job, c.stop);
+  ASSERT_TRUE(s.waitUntil([&] { return s.foreground() == s.pid(); })) << "the shell did not take the terminal";
+  s.sync();
+  const std::size_t atStop = s.output().size();
+
+  // The shell's line waits for another before it asks how the game ended,
+  // so the game is watched ending, or stopping again, from here.
+  const std::string_view tellEnd = "read -r; wait %1; echo \"ended $?\"\n";
+  const auto asked = std::chrono::steady_clock::now();
+  if (c.byShell) {
+    s.send("kill %1; " + std::string(tellEnd));
+    ASSERT_TRUE(s.waitUntil([&] { return processState(job) != 'T'; })) << "the shell did not continue the game";
+  } else {
+    kill(job, SIGTERM);
+    kill(job, SIGCONT);
+    s.send(tellEnd);
+  }
+  ASSERT_TRUE(s.waitUntil([&] { return processState(job) == 'T' || processState(job) == '\0'; })) << s.dump();
+  const auto took = std::chrono::steady_clock::now() - asked;
+  s.send("\n");
+  // The row the shell wrote the game's end on, once it has.
+  const auto ending = [&] {
+    const Rows rows = s.screenRows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return r.starts_with("ended "); });
+    return row == rows.end() ? std::string() : *row;
+  };
+  ASSERT_TRUE(s.waitUntil([&] { return !ending().empty(); })) << s.dump();
+  EXPECT_EQ(ending(), "ended " + std::to_string(128 + SIGTERM)) << s.dump();
+  EXPECT_LT(took, 1s);
+  EXPECT_EQ(s.modesNow(), s.modesAtStart());
+  if (c.handedBackAtStop) {
+    EXPECT_EQ(s.output().find('\x1b', atStop), std::string::npos) << "drawn after the stop:\n" << s.dump();
+  }
+  expectHandedBack(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedWhileStopped,
+                         testing::Values(EndWhileStopped{"KillJob", SIGTSTP, true, true},
+                                         EndWhileStopped{"TermThenCont", SIGTSTP, false, true},
+                                         EndWhileStopped{"TermThenContAfterSigstop", SIGSTOP, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Hangup, EndsTheProgramPromptly) {
