@@ -389,6 +389,8 @@ struct EndWhileStopped {
   // The game handed the terminal back as it stopped: nothing it draws
   // belongs there after the stop.
   bool handedBackAtStop;
+  // The terminal stops a background job that writes to it.
+  bool stopsBackgroundWrites = false;
 };
 void PrintTo(const EndWhileStopped& c, std::ostream* out) { *out << c.name; }
 
@@ -404,9 +406,23 @@ char processState(pid_t pid) {
   return nameEnd == std::string::npos || nameEnd + 2 >= line.size() ? '\0' : line[nameEnd + 2];
 }
 
+// How many times the process has been switched out: once it has run at
+// all, it is more.
+long long switchesOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  long long switches = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.find("ctxt_switches:") == std::string::npos) continue;
+    switches += std::stoll(line.substr(line.find(':') + 1));
+  }
+  return switches;
+}
+
 TEST_P(EndedWhileStopped, EndsByTheSignalAtOnceWithTheTerminalHandedBack) {
   const EndWhileStopped& c = GetParam();
-  PtySession s(asShellJob(game()));
+  SessionOptions options = asShellJob(game());
+  if (c.stopsBackgroundWrites) options.startModes = [](termios& modes) { modes.c_lflag |= TOSTOP; };
+  PtySession s(options);
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
   const pid_t job = s.foreground();
   ASSERT_NE(job, s.pid());
@@ -415,20 +431,24 @@ TEST_P(EndedWhileStopped, EndsByTheSignalAtOnceWithTheTerminalHandedBack) {
   s.sync();
   const std::size_t atStop = s.output().size();
 
-  // The shell's line waits for another before it asks how the game ended,
-  // so the game is watched ending, or stopping again, from here.
-  const std::string_view tellEnd = "read -r; wait %1; echo \"ended $?\"\n";
+  // The shell sets modes of its own for its line, which waits for another
+  // before it asks how the game ended: the game is watched ending, or
+  // stopping again, from here.
+  const long long switchesAtStop = switchesOf(job);
+  const auto echoes = [&] { return (s.modesNow().settings.c_lflag & ECHO) != 0; };
   const auto asked = std::chrono::steady_clock::now();
-  if (c.byShell) {
-    s.send("kill %1; " + std::string(tellEnd));
-    ASSERT_TRUE(s.waitUntil([&] { return processState(job) != 'T'; })) << "the shell did not continue the game";
-  } else {
+  s.send(std::string("stty -echo; ") + (c.byShell ? "kill %1; " : "") + "read -r; wait %1; echo \"ended $?\"; stty echo\n");
+  ASSERT_TRUE(s.waitUntil([&] { return !echoes(); })) << s.dump();
+  if (!c.byShell) {
     kill(job, SIGTERM);
     kill(job, SIGCONT);
-    s.send(tellEnd);
   }
-  ASSERT_TRUE(s.waitUntil([&] { return processState(job) == 'T' || processState(job) == '\0'; })) << s.dump();
+  ASSERT_TRUE(s.waitUntil([&] {
+    const char state = processState(job);
+    return state == '\0' || (state == 'T' && switchesOf(job) > switchesAtStop);
+  })) << s.dump();
   const auto took = std::chrono::steady_clock::now() - asked;
+  EXPECT_FALSE(echoes()) << "the shell's modes were changed";
   s.send("\n");
   // The row the shell wrote the game's end on, once it has.
   const auto ending = [&] {
@@ -438,6 +458,8 @@ TEST_P(EndedWhileStopped, EndsByTheSignalAtOnceWithTheTerminalHandedBack) {
   };
   ASSERT_TRUE(s.waitUntil([&] { return !ending().empty(); })) << s.dump();
   EXPECT_EQ(ending(), "ended " + std::to_string(128 + SIGTERM)) << s.dump();
+  // The shell's own modes undone, the terminal is as it was before the game.
+  ASSERT_TRUE(s.waitUntil(echoes)) << s.dump();
   EXPECT_LT(took, 1s);
   EXPECT_EQ(s.modesNow(), s.modesAtStart());
   if (c.handedBackAtStop) {
@@ -449,8 +471,39 @@ TEST_P(EndedWhileStopped, EndsByTheSignalAtOnceWithTheTerminalHandedBack) {
 INSTANTIATE_TEST_SUITE_P(Signals, EndedWhileStopped,
                          testing::Values(EndWhileStopped{"KillJob", SIGTSTP, true, true},
                                          EndWhileStopped{"TermThenCont", SIGTSTP, false, true},
-                                         EndWhileStopped{"TermThenContAfterSigstop", SIGSTOP, false, false}),
+                                         EndWhileStopped{"TermThenContAfterSigstop", SIGSTOP, false, false},
+                                         EndWhileStopped{"KillJobWritesStopped", SIGTSTP, true, true, true},
+                                         EndWhileStopped{"TermThenContAfterSigstopWritesStopped", SIGSTOP, false,
+                                                         false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Continued in the background, as by `bg`, the game stops again as it
+// takes the terminal back, before it draws anything on the shell's; in the
+// foreground again it plays on.
+TEST(ContinuedInTheBackground, StopsBeforeDrawingThenPlaysOnInTheForeground) {
+  PtySession s(asShellJob(game()));
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  const Rows shown = s.screenRows();
+  const pid_t job = s.foreground();
+  ASSERT_NE(job, s.pid());
+  kill(-job, SIGTSTP);
+  ASSERT_TRUE(s.waitUntil([&] { return s.foreground() == s.pid(); })) << "the shell did not take the terminal";
+  s.sync();
+  const std::size_t atStop = s.output().size();
+  const long long switchesAtStop = switchesOf(job);
+
+  s.send("bg; read -r; fg\n");
+  ASSERT_TRUE(s.waitUntil([&] { return switchesOf(job) > switchesAtStop && processState(job) == 'T'; })) << s.dump();
+  s.watchFor(100ms);
+  EXPECT_EQ(s.output().find('\x1b', atStop), std::string::npos) << "drawn in the background:\n" << s.dump();
+
+  s.send("\n");
+  ASSERT_TRUE(s.waitUntil([&] {
+    return s.screenRows() == shown && s.cursorVisible() && s.cursor() == kFirstPromptCursor;
+  })) << s.dump();
+  s.send("x");
+  EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+}
 
 TEST(Hangup, EndsTheProgramPromptly) {
   PtySession s(game());
