@@ -18,6 +18,8 @@ class GameBridge {
   activate(term) {
     this.#term = term;
     this.#subscription = term.onData((data) => {
+      // An empty paste is no key press.
+      if (data === '') return;
       this.#queued.push(this.#encoder.encode(data));
       this.#transcript?.keysQueued();
       this.#wake?.();

@@ -31,12 +31,16 @@ window.createLayout = ({ term, transcript }) => {
 
   // The cells' width the terminal would have, in CSS pixels.
   let cellWidth = 0;
+  // The terminal at the size it opens with, measured once: a fit scaled
+  // from the size it has now would depend on the sizes that came before.
+  const baseFontSize = term.options.fontSize;
+  const screen = box.getBoundingClientRect();
+  const baseCellWidth = box.querySelector('.xterm-screen').getBoundingClientRect().width / term.cols;
   // The terminal as large as the window allows, in whole pixels of font
   // size, with the lines that go with it under it or, when that gives it
   // more room (a short, wide window), beside it.
   const fitTerminal = () => {
     const { width, height } = room();
-    const screen = box.getBoundingClientRect();
     const scaleWith = (place) => {
       body.dataset.aside = place;
       return place === 'beside'
@@ -46,11 +50,9 @@ window.createLayout = ({ term, transcript }) => {
     const under = scaleWith('under');
     const beside = scaleWith('beside');
     body.dataset.aside = beside > under ? 'beside' : 'under';
-    const fontSize = term.options.fontSize;
-    const size = Math.max(6, Math.floor(fontSize * Math.max(under, beside)));
-    const cells = box.querySelector('.xterm-screen').getBoundingClientRect().width / term.cols;
-    cellWidth = cells * (size / fontSize);
-    if (size !== fontSize) term.options.fontSize = size;
+    const size = Math.max(6, Math.floor(baseFontSize * Math.max(under, beside)));
+    cellWidth = baseCellWidth * (size / baseFontSize);
+    if (size !== term.options.fontSize) term.options.fontSize = size;
   };
 
   const show = (name) => {

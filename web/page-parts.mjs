@@ -18,5 +18,5 @@ export const emulator = () => ({
 export const terminalOptionsJs = () => read(join(webDir, 'terminal-options.js'));
 
 // The page's scripts, each a classic script run in this order.
-export const pageScripts = ['terminal-options.js', 'bridge.js', 'language.js', 'transcript.js', 'layout.js', 'page.js'];
+export const pageScripts = ['terminal-options.js', 'bridge.js', 'language.js', 'transcript.js', 'layout.js', 'keyboard.js', 'page.js'];
 export const pageJs = () => pageScripts.map((name) => read(join(webDir, name))).join('\n');

@@ -10,7 +10,6 @@
   document.title = words.title;
   document.getElementById('terminal').setAttribute('aria-label', words.game);
   document.getElementById('how').innerHTML = words.how;
-  document.getElementById('ended-text').textContent = words.ended;
   document.getElementById('again').textContent = words.again;
   document.getElementById('reader-text').textContent = words.reader;
   document.getElementById('phone').setAttribute('aria-label', words.game);
@@ -32,9 +31,13 @@
   const bridge = new GameBridge();
   term.loadAddon(bridge);
   term.open(document.getElementById('terminal'));
+  term.textarea.setAttribute('aria-label', words.command);
   const transcript = createTranscript({ send: (keys) => bridge.press(keys), words });
   bridge.showLinesIn(transcript);
   const layout = createLayout({ term, transcript });
+  hostageKeyboard(term, layout.focus);
+  // Keys typed while the game loads wait for it, as in a terminal's queue.
+  layout.focus();
 
   const reader = document.getElementById('reader');
   reader.addEventListener('change', () => {
@@ -43,16 +46,35 @@
   });
 
   const ended = document.getElementById('ended');
+  const endedText = document.getElementById('ended-text');
   const again = document.getElementById('again');
   const state = (name) => { document.body.dataset.state = name; };
+
+  // Only a deliberate press starts another game: not a key pressed before
+  // the game ended (typed ahead, or held), nor one within half a second of
+  // its end. A click is always deliberate.
+  const kSettleMs = 500;
+  const anotherGame = () => new Promise((resolve) => {
+    const endedAt = performance.now();
+    let freshKey = false;
+    const keydown = (event) => { freshKey = !event.repeat && performance.now() - endedAt >= kSettleMs; };
+    const click = (event) => {
+      if (event.detail === 0 && !freshKey) return;
+      again.removeEventListener('keydown', keydown);
+      again.removeEventListener('click', click);
+      resolve();
+    };
+    again.addEventListener('keydown', keydown);
+    again.addEventListener('click', click);
+  });
 
   window.hostage = { term, bridge, transcript, language };
   createHostage({ bridge }).then(async (game) => {
     window.hostage.game = game;
     for (;;) {
-      bridge.dropKeys();
       transcript.reset();
       ended.hidden = true;
+      endedText.textContent = '';
       state('playing');
       layout.focus();
       const status = await game.ccall('hostage_play', 'number', ['number'], [language === 'en' ? 1 : 0], { async: true });
@@ -60,9 +82,11 @@
       // The closing screen is drawn before the page says the game is over.
       await new Promise((resolve) => term.write('', resolve));
       ended.hidden = false;
+      endedText.textContent = words.ended;
       state('ended');
       again.focus();
-      await new Promise((resolve) => again.addEventListener('click', resolve, { once: true }));
+      await anotherGame();
+      bridge.dropKeys();
       term.reset();
     }
   });

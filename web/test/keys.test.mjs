@@ -3,7 +3,7 @@
 // "press any key" waits.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launch, openPage } from './browser.mjs';
+import { engine, launch, openPage } from './browser.mjs';
 import { atOpening, atPrompt, firstPromptRow, terminalState, waitFor, walkthroughCommands } from './game-page.mjs';
 
 let chromium;
@@ -116,6 +116,54 @@ test('a lone Esc erases at once, with no wait for the rest of a sequence', async
   // Well under the wait a terminal gives the rest of a sequence, even on a
   // busy machine.
   assert.ok(write - key < 10, `erased ${(write - key).toFixed(1)} ms after the key`);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The clipboard's keys, as in the terminals of today's desktops. What the
+// browser does with a key it is left (the paste, the copy) is its own: the
+// page must leave it the key, and send the game nothing.
+const clipboardKeys = [
+  { name: 'Ctrl+V pastes', key: 'v', held: ['Control'], toBrowser: true, sent: [] },
+  { name: 'Ctrl+Shift+V pastes', key: 'V', held: ['Control', 'Shift'], toBrowser: true, sent: [] },
+  { name: 'Ctrl+C copies the text selected', selected: true, key: 'c', held: ['Control'], toBrowser: true, sent: [] },
+  { name: 'Ctrl+Shift+C copies the text selected', selected: true, key: 'C', held: ['Control', 'Shift'], toBrowser: true, sent: [] },
+  { name: 'Ctrl+C with nothing selected is the game\'s', key: 'c', held: ['Control'], toBrowser: false, sent: ['\x03'] },
+];
+test('the clipboard\'s keys copy and paste, and Ctrl+C is the game\'s otherwise', async (t) => {
+  const { page, problems } = await openPage(chromium.browser);
+  await waitFor(page, 'the opening', atOpening);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  await page.evaluate(() => {
+    window.sent = [];
+    // An empty clipboard pastes nothing.
+    window.hostage.term.onData((data) => { if (data !== '') window.sent.push(data); });
+    window.addEventListener('keydown', (event) => { if (!['Control', 'Shift'].includes(event.key)) window.lastKey = event; }, true);
+  });
+  for (const c of clipboardKeys) {
+    await t.test(c.name, async () => {
+      await page.evaluate((selected) => {
+        window.sent = [];
+        if (selected) window.hostage.term.select(0, 0, 20);
+        else window.hostage.term.clearSelection();
+      }, Boolean(c.selected));
+      await press(c.key, ...c.held)(page);
+      const seen = await page.evaluate(() => ({ sent: window.sent, toBrowser: !window.lastKey.defaultPrevented }));
+      assert.deepEqual(seen, { sent: c.sent, toBrowser: c.toBrowser });
+    });
+  }
+  await page.evaluate(() => window.hostage.term.clearSelection());
+  // A paste is one piece, typed as it stands. A paste event made by a
+  // script carries no data in Firefox.
+  if (engine !== 'firefox') {
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', 'look');
+      window.hostage.term.textarea.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    await waitFor(page, 'the paste', (s) => s.screen[firstPromptRow] === '? look');
+  }
   assert.deepEqual(problems, []);
   await page.close();
 });

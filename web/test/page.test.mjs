@@ -3,7 +3,7 @@
 // fits the window, and another game once one is over.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launch, openPage, pageIn, pageUrl } from './browser.mjs';
+import { engine, launch, openPage, pageIn, pageUrl } from './browser.mjs';
 import { atOpening, atPrompt, firstPromptRow, terminalState, titles, typeCommand, waitFor } from './game-page.mjs';
 
 let chromium;
@@ -163,7 +163,213 @@ for (const { languages, language } of preferences) {
     });
     await waitFor(page, 'the opening', openingIn(language));
     assert.equal(await page.evaluate(() => document.documentElement.lang), language);
+
+// A game played to its end by `exit`, the last key (Enter) left to `enter`.
+async function playToEnd(page, enter = () => page.keyboard.press('Enter')) {
+  await waitFor(page, 'the opening', atOpening);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  await page.keyboard.type('exit');
+  await waitFor(page, 'the echo of exit', (s) => s.screen[firstPromptRow] === '? exit');
+  await enter();
+  return waitFor(page, 'the end', (s) => s.state === 'ended');
+}
+const settle = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const keysAfterTheEnd = [
+  { name: 'an Enter at once after the end', ahead: async (page) => page.keyboard.press('Enter') },
+  {
+    name: 'an Enter held since before the end',
+    enter: (page) => page.keyboard.down('Enter'),
+    ahead: async (page) => {
+      await settle(600);
+      await page.keyboard.down('Enter');
+      await page.keyboard.up('Enter');
+    },
+  },
+];
+for (const c of keysAfterTheEnd) {
+  test(`${c.name} does not start another game`, async () => {
+    const { page, problems } = await openPage(chromium.browser);
+    const end = await playToEnd(page, c.enter && (() => c.enter(page)));
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
+    await c.ahead(page);
+    await settle(100);
+    const s = await terminalState(page);
+    assert.equal(s.state, 'ended');
+    assert.deepEqual(s.history, end.history, 'the closing screen is still shown');
+    // A deliberate press, once the end has settled, does.
+    await settle(500);
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'another game', atOpening);
     assert.deepEqual(problems, []);
     await page.close();
   });
 }
+
+// WebDriver runs no script before the page's own, which holding the game
+// back needs: not in WebKit.
+test('keys typed while the game loads wait for it', { skip: engine === 'webkit' && 'WebKit is driven over WebDriver' }, async () => {
+  const page = await chromium.browser.newPage();
+  // The game held back a moment, as on a slow machine.
+  await page.evaluateOnNewDocument(() => {
+    const instantiate = WebAssembly.instantiate;
+    WebAssembly.instantiate = (...args) => new Promise((resolve) => setTimeout(resolve, 300)).then(() => instantiate(...args));
+    WebAssembly.instantiateStreaming = undefined;
+  });
+  await page.goto(pageUrl);
+  // The key that ends the opening's wait, and a command.
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('x');
+  assert.equal(await page.evaluate(() => window.hostage.game), undefined, 'the keys came before the game');
+  await waitFor(page, 'the echo', (s) => s.screen[firstPromptRow] === '? x');
+  await page.close();
+});
+
+// Ways the keyboard can leave the terminal for no control.
+const focusLosses = [
+  { name: 'a click on the how-to line', lose: (page) => page.click('#how') },
+  { name: 'a click on the margin', lose: (page) => page.mouse.click(3, 3) },
+  { name: 'focus taken from it', lose: (page) => page.evaluate(() => document.activeElement.blur()) },
+  {
+    name: 'a click beside the button that had it',
+    lose: async (page) => {
+      await page.evaluate(() => document.getElementById('reader').focus());
+      await page.click('#how');
+    },
+  },
+];
+test('the keyboard comes back to the game whenever no control has it', async (t) => {
+  const { page, problems } = await openPage(chromium.browser);
+  await waitFor(page, 'the opening', atOpening);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  for (const c of focusLosses) {
+    await t.test(c.name, async () => {
+      await c.lose(page);
+      await page.keyboard.type('x');
+      await waitFor(page, 'the echo', (s) => s.screen[firstPromptRow] === '? x');
+      await page.keyboard.press('Backspace');
+      await waitFor(page, 'an empty line', (s) => s.screen[firstPromptRow] === '?');
+    });
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the page tells a screen reader what each part is, in Russian', async () => {
+  const { page, problems } = await openPage(chromium.browser);
+  await waitFor(page, 'the opening', atOpening);
+  const parts = await page.evaluate(() => {
+    const terminal = document.getElementById('terminal');
+    return { role: terminal.getAttribute('role'), label: terminal.getAttribute('aria-label'), input: terminal.querySelector('textarea').getAttribute('aria-label') };
+  });
+  assert.deepEqual(parts, { role: 'region', label: 'Игра', input: 'Команда' });
+  // The end is said by a status line, not only shown.
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  assert.equal(await page.$eval('[role=status]', (e) => e.textContent), '');
+  await typeCommand(page, 'exit');
+  await waitFor(page, 'the end', (s) => s.state === 'ended');
+  assert.equal(await page.$eval('[role=status]', (e) => e.textContent), 'Игра окончена.');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('Shift+Tab leaves the terminal for the page\'s last control, and types nothing', async () => {
+  const { page, problems } = await openPage(chromium.browser);
+  await waitFor(page, 'the opening', atOpening);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  await page.evaluate(() => {
+    window.sent = [];
+    window.hostage.term.onData((data) => window.sent.push(data));
+  });
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'reader');
+  assert.deepEqual(await page.evaluate(() => window.sent), []);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('in the screen-reader mode, text that comes with no key press is typed', async () => {
+  const { page, problems } = await openPage(chromium.browser);
+  await waitFor(page, 'the opening', atOpening);
+  await page.click('#reader');
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  // As voice input gives it.
+  await page.evaluate(() => {
+    window.hostage.term.textarea.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: 'look', bubbles: true }));
+  });
+  await waitFor(page, 'the text typed', (s) => s.screen[firstPromptRow] === '? look');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// Only Chromium's driver can turn forced colours on.
+test('the cursor shows in forced colours', { skip: engine !== 'chromium' && 'only Chromium emulates forced colours' }, async () => {
+  const { page, problems } = await openPage(chromium.browser);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+  await waitFor(page, 'the opening', atOpening);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  // The rows are painted on the viewport's background.
+  const colours = await page.$eval('.xterm-rows .xterm-cursor', (cursor) => ({
+    cursor: getComputedStyle(cursor).backgroundColor,
+    background: getComputedStyle(document.querySelector('.xterm-viewport')).backgroundColor,
+  }));
+  assert.notEqual(colours.cursor, colours.background, JSON.stringify(colours));
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+const terminalBox = (page) => page.$eval('.xterm-screen', (e) => e.getBoundingClientRect().toJSON());
+const nextFrame = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))));
+
+test('the terminal stays where it is when the end line shows', async () => {
+  const { page, problems } = await openPage(chromium.browser);
+  await waitFor(page, 'the opening', atOpening);
+  const before = await terminalBox(page);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  await typeCommand(page, 'exit');
+  await waitFor(page, 'the end', (s) => s.state === 'ended');
+  await nextFrame(page);
+  assert.deepEqual(await terminalBox(page), before);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the terminal\'s size follows from the window alone', async () => {
+  const size = { width: 800, height: 600 };
+  const fontAt = async (page) => {
+    await nextFrame(page);
+    return page.evaluate(() => window.hostage.term.options.fontSize);
+  };
+  const fresh = await openPage(chromium.browser);
+  await fresh.page.setViewport(size);
+  await fresh.page.goto(pageUrl);
+  await waitFor(fresh.page, 'the opening', atOpening);
+  const freshFont = await fontAt(fresh.page);
+  await fresh.page.close();
+
+  // The same window reached through others, with a line being typed.
+  const { page, problems } = await openPage(chromium.browser);
+  await waitFor(page, 'the opening', atOpening);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  await page.keyboard.type('look');
+  for (const other of [{ width: 640, height: 480 }, { width: 1900, height: 1200 }, size]) {
+    await page.setViewport(other);
+    await nextFrame(page);
+    const scroll = await page.evaluate(() => ({ width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight }));
+    assert.ok(scroll.width <= other.width && scroll.height <= other.height, `the page scrolls at ${JSON.stringify(other)}: ${JSON.stringify(scroll)}`);
+  }
+  assert.equal(await fontAt(page), freshFont);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
