@@ -31,18 +31,22 @@ window.createLayout = ({ term, transcript }) => {
 
   // The cells' width the terminal would have, in CSS pixels.
   let cellWidth = 0;
-  // The terminal at the size it opens with, measured once: a fit scaled
-  // from the size it has now would depend on the sizes that came before.
   const baseFontSize = term.options.fontSize;
-  const screen = box.getBoundingClientRect();
-  const baseCellWidth = box.querySelector('.xterm-screen').getBoundingClientRect().width / term.cols;
   // The terminal as large as the window allows, in whole pixels of font
   // size, with the lines that go with it under it or, when that gives it
-  // more room (a short, wide window), beside it.
+  // more room (a short, wide window), beside it. Scaled from the size it
+  // opens with, measured anew each time: scaled from the size it has, it
+  // would depend on the sizes that came before.
   const fitTerminal = () => {
     const { width, height } = room();
+    term.options.fontSize = baseFontSize;
+    const screen = box.getBoundingClientRect();
+    const baseCellWidth = box.querySelector('.xterm-screen').getBoundingClientRect().width / term.cols;
     const scaleWith = (place) => {
       body.dataset.aside = place;
+      // Lines beside the terminal that are taller than the window would
+      // push it down as they are centred.
+      if (place === 'beside' && aside.offsetHeight > height) return 0;
       return place === 'beside'
         ? Math.min((width - aside.offsetWidth - 32) / screen.width, (height - 16) / screen.height)
         : Math.min((width - 16) / screen.width, (height - aside.offsetHeight - 40) / screen.height);
@@ -52,7 +56,7 @@ window.createLayout = ({ term, transcript }) => {
     body.dataset.aside = beside > under ? 'beside' : 'under';
     const size = Math.max(6, Math.floor(baseFontSize * Math.max(under, beside)));
     cellWidth = baseCellWidth * (size / baseFontSize);
-    if (size !== term.options.fontSize) term.options.fontSize = size;
+    term.options.fontSize = size;
   };
 
   const show = (name) => {
@@ -91,7 +95,11 @@ window.createLayout = ({ term, transcript }) => {
     // Until the player chooses, the window decides.
     if (chosen() === null) show(preferred());
   };
-  window.addEventListener('resize', resized);
+  // Again a frame on: WebKit tells of a new size before its layout has it.
+  window.addEventListener('resize', () => {
+    resized();
+    requestAnimationFrame(resized);
+  });
   window.visualViewport?.addEventListener('resize', resized);
   window.visualViewport?.addEventListener('scroll', followViewport);
   coarse.addEventListener('change', resized);

@@ -345,7 +345,7 @@ test('the terminal stays where it is when the end line shows', async () => {
 });
 
 test('the terminal\'s size follows from the window alone', async () => {
-  const size = { width: 800, height: 600 };
+  const size = { width: 1024, height: 720 };
   const fontAt = async (page) => {
     await nextFrame(page);
     return page.evaluate(() => window.hostage.term.options.fontSize);
@@ -363,7 +363,7 @@ test('the terminal\'s size follows from the window alone', async () => {
   await page.keyboard.press('Enter');
   await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
   await page.keyboard.type('look');
-  for (const other of [{ width: 640, height: 480 }, { width: 1900, height: 1200 }, size]) {
+  for (const other of [{ width: 1900, height: 1200 }, { width: 800, height: 600 }, size]) {
     await page.setViewport(other);
     await nextFrame(page);
     const scroll = await page.evaluate(() => ({ width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight }));
