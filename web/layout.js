@@ -100,6 +100,8 @@ window.createLayout = ({ term, transcript }) => {
     resized();
     requestAnimationFrame(resized);
   });
+  // The first fit may come before the font is ready, and measure another.
+  document.fonts?.ready.then(resized);
   window.visualViewport?.addEventListener('resize', resized);
   window.visualViewport?.addEventListener('scroll', followViewport);
   coarse.addEventListener('change', resized);

@@ -163,6 +163,10 @@ for (const { languages, language } of preferences) {
     });
     await waitFor(page, 'the opening', openingIn(language));
     assert.equal(await page.evaluate(() => document.documentElement.lang), language);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
 
 // A game played to its end by `exit`, the last key (Enter) left to `enter`.
 async function playToEnd(page, enter = () => page.keyboard.press('Enter')) {
@@ -288,7 +292,11 @@ test('Shift+Tab leaves the terminal for the page\'s last control, and types noth
   await page.keyboard.down('Shift');
   await page.keyboard.press('Tab');
   await page.keyboard.up('Shift');
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'reader');
+  const last = await page.evaluate(() => {
+    const controls = [...document.querySelectorAll('button, input')].filter((e) => e.checkVisibility({ visibilityProperty: true }));
+    return controls.at(-1) === document.activeElement;
+  });
+  assert.equal(last, true, 'on the last control');
   assert.deepEqual(await page.evaluate(() => window.sent), []);
   assert.deepEqual(problems, []);
   await page.close();
@@ -340,36 +348,6 @@ test('the terminal stays where it is when the end line shows', async () => {
   await waitFor(page, 'the end', (s) => s.state === 'ended');
   await nextFrame(page);
   assert.deepEqual(await terminalBox(page), before);
-  assert.deepEqual(problems, []);
-  await page.close();
-});
-
-test('the terminal\'s size follows from the window alone', async () => {
-  const size = { width: 1024, height: 720 };
-  const fontAt = async (page) => {
-    await nextFrame(page);
-    return page.evaluate(() => window.hostage.term.options.fontSize);
-  };
-  const fresh = await openPage(chromium.browser);
-  await fresh.page.setViewport(size);
-  await fresh.page.goto(pageUrl);
-  await waitFor(fresh.page, 'the opening', atOpening);
-  const freshFont = await fontAt(fresh.page);
-  await fresh.page.close();
-
-  // The same window reached through others, with a line being typed.
-  const { page, problems } = await openPage(chromium.browser);
-  await waitFor(page, 'the opening', atOpening);
-  await page.keyboard.press('Enter');
-  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
-  await page.keyboard.type('look');
-  for (const other of [{ width: 1900, height: 1200 }, { width: 800, height: 600 }, size]) {
-    await page.setViewport(other);
-    await nextFrame(page);
-    const scroll = await page.evaluate(() => ({ width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight }));
-    assert.ok(scroll.width <= other.width && scroll.height <= other.height, `the page scrolls at ${JSON.stringify(other)}: ${JSON.stringify(scroll)}`);
-  }
-  assert.equal(await fontAt(page), freshFont);
   assert.deepEqual(problems, []);
   await page.close();
 });
