@@ -27,8 +27,8 @@ Next roomPrompt(Session& session, RoomCode room) {
   Console& console = session.console;
   console.printLine(kBlank);
   console.markPlace(place::roomPrompt(room));
-  const std::string command = console.readCommandLine();
-  if (const CommandEntry* entry = findCommand(room, command)) {
+  session.lastCommand = console.readCommandLine();
+  if (const CommandEntry* entry = findCommand(room, session.lastCommand)) {
     const Outcome& outcome = entry->outcome;
     switch (outcome.kind) {
       case Outcome::Kind::EnterRoom:
@@ -113,7 +113,7 @@ namespace {
 
 // The run ends inside console.endProgram(), which throws ProgramEnd.
 [[noreturn]] void play(Console& console, const texts::Texts& text) {
-  game::Session session{console, text, {}};
+  game::Session session{console, text, {}, {}};
   console.clearScreen();
   console.printLine(text.title);
   console.printLine(texts::kBlank);
