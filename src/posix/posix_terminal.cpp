@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -33,6 +34,11 @@ volatile std::sig_atomic_t pendingTerminate = 0;  // the signal number
 volatile std::sig_atomic_t pendingSuspend = 0;
 volatile std::sig_atomic_t pendingResume = 0;
 volatile std::sig_atomic_t pendingResize = 0;
+// The continues caught so far, and how many had been when the last stop was
+// asked for: a stop that a continue has followed is not acted on.
+std::atomic<unsigned> continues{0};
+std::atomic<unsigned> continuesAtStop{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
 int wakeRead = -1;
 int wakeWrite = -1;
 
@@ -111,9 +117,13 @@ void wake() {
 extern "C" void onAskingSignal(int signal) {
   const int saved = errno;
   switch (signal) {
-    case SIGTSTP: pendingSuspend = 1; break;
+    case SIGTSTP:
+      pendingSuspend = 1;
+      continuesAtStop = continues.load();
+      break;
     // A continue answers a stop not yet acted on, and drops it.
     case SIGCONT:
+      ++continues;
       pendingResume = 1;
       pendingSuspend = 0;
       break;
@@ -345,6 +355,12 @@ void PosixTerminal::watch(int signal, void (*handler)(int), int flags, bool keep
   struct sigaction action{};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
+  // A stop and a continue that come together are seen in the order they
+  // came, neither handler cutting into the other.
+  if (handler == onAskingSignal) {
+    sigaddset(&action.sa_mask, SIGTSTP);
+    sigaddset(&action.sa_mask, SIGCONT);
+  }
   action.sa_flags = flags;
   if (sigaction(signal, &action, nullptr) == 0) watched_.push_back(signal);
 }
@@ -523,10 +539,27 @@ InputEvent PosixTerminal::suspend() {
   struct sigaction byDefault{};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
+  // A continue sent before the stop is generated continues nothing, and
+  // the stop then discards it. So the stop is made pending while blocked,
+  // and only then is a continue looked for: one since the request is
+  // counted, and one from here on discards the pending stop itself.
+  sigset_t stop;
+  sigset_t before;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &stop, &before);
   sigaction(SIGTSTP, &byDefault, &ours);
-  std::raise(SIGTSTP);
-  // Continued: take the terminal back, unless asked to end meanwhile, as by
-  // a shell's kill of a stopped job, which continues it to see the signal.
+  kill(getpid(), SIGTSTP);
+  if (continues.load() != continuesAtStop.load()) {
+    struct sigaction ignore = byDefault;
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGTSTP, &ignore, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  // Continued, or never stopped: take the terminal back, unless asked to end
+  // meanwhile, as by a shell's kill of a stopped job, which continues it to
+  // see the signal.
   sigaction(SIGTSTP, &ours, nullptr);
   pendingResume = 0;
   if (pendingTerminate == 0) applyModes();

@@ -288,6 +288,16 @@ INSTANTIATE_TEST_SUITE_P(
                            }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A process's state as the kernel shows it ('T' stopped), or '\0' once it
+// has ended and been reaped.
+char processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return '\0';
+  const std::size_t nameEnd = line.rfind(')');
+  return nameEnd == std::string::npos || nameEnd + 2 >= line.size() ? '\0' : line[nameEnd + 2];
+}
+
 TEST(Suspend, StopsWithTheTerminalHandedBackAndTakesItAgainWhenContinued) {
   PtySession s(game());
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
@@ -337,6 +347,29 @@ TEST(Suspend, AStopFollowedByAContinueIsDropped) {
   EXPECT_FALSE(s.waitStopped(500ms)) << "stopped after the continue";
   s.send("x");
   EXPECT_TRUE(s.waitUntil([&] { return s.cursorVisible() && s.row(s.cursor().row) == "? x"; })) << s.dump();
+}
+
+// Stops and continues from outside, as fast as they can be sent: whatever
+// moment of its own stop the last continue finds the game at, it plays on.
+TEST(Suspend, ABurstOfStopsEndingInAContinueLeavesItPlaying) {
+  constexpr int kBursts = 40;
+  constexpr int kPairs = 100;
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  std::string typed;
+  for (int burst = 0; burst < kBursts; ++burst) {
+    for (int pair = 0; pair < kPairs; ++pair) {
+      kill(s.pid(), SIGTSTP);
+      kill(s.pid(), SIGCONT);
+    }
+    s.watchFor(300ms);
+    ASSERT_NE(processState(s.pid()), 'T') << "stopped after burst " << burst;
+    typed += 'x';
+    s.send("x");
+    ASSERT_TRUE(s.waitUntil([&] { return s.cursorVisible() && s.row(s.cursor().row) == "? " + typed; }))
+        << "burst " << burst << '\n'
+        << s.dump();
+  }
 }
 
 struct StopCase {
@@ -395,16 +428,6 @@ struct EndWhileStopped {
 void PrintTo(const EndWhileStopped& c, std::ostream* out) { *out << c.name; }
 
 class EndedWhileStopped : public testing::TestWithParam<EndWhileStopped> {};
-
-// A process's state as the kernel shows it ('T' stopped), or '\0' once it
-// has ended and been reaped.
-char processState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return '\0';
-  const std::size_t nameEnd = line.rfind(')');
-  return nameEnd == std::string::npos || nameEnd + 2 >= line.size() ? '\0' : line[nameEnd + 2];
-}
 
 // How many times the process has been switched out: once it has run at
 // all, it is more.
