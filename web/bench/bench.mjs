@@ -2,11 +2,11 @@
 // the same terminal emulator, and prints a Markdown table.
 // Usage: node bench.mjs PAGE_HTML GAME_JS
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { basename, dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { emulator, terminalOptionsJs } from '../page-parts.mjs';
-import { launch } from '../test/browser.mjs';
+import { engine, launch } from '../test/browser.mjs';
 import { firstPromptRow } from '../test/game-page.mjs';
 
 const [pagePath, gameJsPath] = process.argv.slice(2);
@@ -61,30 +61,45 @@ row('of which the page itself', `${kib(page.length - game.length - xterm.length)
 const chromium = await launch();
 const { browser } = chromium;
 
-// Navigation start to the title in the DOM's rows.
+// Navigation start to the title in the DOM's rows, seen by a script put
+// first into a copy of the page, so that every engine's driver can read it.
+const watched = (url) => {
+  const observer = `<script>new MutationObserver((_, observer) => {
+  const shown = document.querySelector('.xterm-rows');
+  if (shown && shown.textContent.includes(${JSON.stringify(kTitle)})) {
+    window.titleAt = performance.now();
+    observer.disconnect();
+  }
+}).observe(document, { childList: true, subtree: true, characterData: true });</script>`;
+  const path = fileURLToPath(url);
+  const copy = join(dirname(pagePath), 'bench', `watched-${basename(path)}`);
+  mkdirSync(dirname(copy), { recursive: true });
+  writeFileSync(copy, readFileSync(path, 'utf8').replace('<head>', () => `<head>${observer}`));
+  // In Russian, whatever the browser's languages.
+  return `${pathToFileURL(copy).href}#ru`;
+};
 async function timeToTitle(url) {
   const tab = await browser.newPage();
-  await tab.evaluateOnNewDocument((title) => {
-    new MutationObserver((_, observer) => {
-      const shown = document.querySelector('.xterm-rows');
-      if (shown && shown.textContent.includes(title)) {
-        window.titleAt = performance.now();
-        observer.disconnect();
-      }
-    }).observe(document, { childList: true, subtree: true, characterData: true });
-  }, kTitle);
   await tab.goto(url);
-  await tab.waitForFunction(() => window.titleAt !== undefined);
+  await tab.waitForFunction(() => window.titleAt !== undefined, { polling: 10 });
   const at = await tab.evaluate(() => window.titleAt);
   await tab.close();
   return at;
 }
 const loads = { game: [], empty: [] };
+const watchedGame = watched(gameUrl);
+const watchedEmpty = watched(emptyUrl);
 for (let i = 0; i < kLoads; ++i) {
-  loads.game.push(await timeToTitle(gameUrl));
-  loads.empty.push(await timeToTitle(emptyUrl));
+  loads.game.push(await timeToTitle(watchedGame));
+  loads.empty.push(await timeToTitle(watchedEmpty));
 }
-row(`Navigation to the title, median of ${kLoads}`, ms(median(loads.game)), `${ms(median(loads.empty))} (the emulator alone writing it)`, ratio(median(loads.game), median(loads.empty)));
+row(`Navigation to the title in ${engine}, median of ${kLoads}`, ms(median(loads.game)), `${ms(median(loads.empty))} (the emulator alone writing it)`, `${ratio(median(loads.game), median(loads.empty))} (target ≤ 1.25x)`);
+// The other engines' drivers measure the start alone.
+if (engine !== 'chromium') {
+  await chromium.close();
+  for (const line of rows.slice(-1)) console.log(line);
+  process.exit(0);
+}
 
 // Key event to the row changing in the DOM, one key at a time: a letter,
 // then Backspace, so every key changes the row.
@@ -165,7 +180,7 @@ async function timeToTitleInTranscript(url) {
     }).observe(document, { childList: true, subtree: true, characterData: true });
   }, kTitle);
   await tab.goto(url);
-  await tab.waitForFunction(() => window.titleAt !== undefined);
+  await tab.waitForFunction(() => window.titleAt !== undefined, { polling: 10 });
   const at = await tab.evaluate(() => window.titleAt);
   await tab.close();
   return at;
