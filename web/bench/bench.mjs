@@ -34,7 +34,8 @@ ${script}
 
 const emptyUrl = referencePage('empty', `term.write(${JSON.stringify(' '.repeat(26) + kTitle)});`);
 const echoUrl = referencePage('echo', `term.onData((data) => term.write(data === '\\x7f' ? '\\b \\b' : data));`);
-const gameUrl = pathToFileURL(pagePath).href;
+// The game in Russian, whatever the browser's languages, as the title looked for is.
+const gameUrl = `${pathToFileURL(pagePath).href}#ru`;
 
 const median = (values) => quantile(values, 0.5);
 function quantile(values, q) {
