@@ -126,10 +126,11 @@ async function echoLatencies(url, ready) {
   await tab.close();
   return latencies;
 }
+// Polled on a timer: a tab behind others gets no animation frames.
 const atGamePrompt = async (tab) => {
-  await tab.waitForFunction(() => window.hostage?.term.buffer.active.cursorY > 0);
+  await tab.waitForFunction(() => window.hostage?.term.buffer.active.cursorY > 0, { polling: 10 });
   await tab.keyboard.press('Enter');
-  await tab.waitForFunction((row) => window.hostage.term.buffer.active.cursorX === 2 && window.hostage.term.buffer.active.cursorY === row, {}, firstPromptRow);
+  await tab.waitForFunction((row) => window.hostage.term.buffer.active.cursorX === 2 && window.hostage.term.buffer.active.cursorY === row, { polling: 10 }, firstPromptRow);
 };
 const echoed = { game: await echoLatencies(gameUrl, atGamePrompt), floor: await echoLatencies(echoUrl, async () => {}) };
 for (const [name, q] of [['median', 0.5], ['99th percentile', 0.99]]) {
