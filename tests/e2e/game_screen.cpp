@@ -58,9 +58,6 @@ bool atPromptBelow(const PtySession& s, const Rows& above) {
 }
 
 Rows lookAnswer() {
-  // Where the Entrance's description begins (with its blank row), counted
-  // from the first row the terminal showed.
-  constexpr std::size_t kEntranceRow = 11;
   Rows rows = {"? look"};
   for (std::size_t r = kEntranceRow; r < kFirstPromptRow; ++r) rows.push_back(walkthroughRows()[r]);
   return rows;

@@ -29,8 +29,13 @@ inline constexpr int kModelColumns = 80;
 // Shown before the first key: the title, a blank, five rows of
 // introduction, a blank.
 inline constexpr std::size_t kOpeningRows = 8;
-// The Entrance's first prompt on a fresh screen, in every transcript.
+// Where the Entrance's description begins (with its blank row), counted
+// from the first row the terminal showed.
+inline constexpr std::size_t kEntranceRow = 11;
+// The Entrance's first prompt on a fresh screen, in every transcript, and
+// the cursor there before a key is typed.
 inline constexpr int kFirstPromptRow = 15;
+inline constexpr Position kFirstPromptCursor{kFirstPromptRow, 2};
 // Where a run that ends at that prompt leaves the cursor for the shell.
 inline constexpr Position kBelowFirstPrompt{kFirstPromptRow + 1, 0};
 

@@ -16,8 +16,6 @@
 namespace hostage::e2e {
 namespace {
 
-const Position kFirstPromptCursor{kFirstPromptRow, 2};
-
 std::string joined(const Rows& rows) {
   std::string text;
   for (const std::string& row : rows) text += row + " ";

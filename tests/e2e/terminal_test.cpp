@@ -18,8 +18,6 @@
 namespace hostage::e2e {
 namespace {
 
-const Position kFirstPromptCursor{kFirstPromptRow, 2};
-
 const std::string kTitleRow = std::string(26, ' ') + "З А Л О Ж Н И К  Н А  Д Н Е";
 
 // An empty line of the keys is a key that ends a wait without a prompt.
@@ -592,7 +590,7 @@ TEST_P(TypeAhead, KeysTypedBeforeTheStartAreTheFirstOnesRead) {
   const Rows& entered = walkthrough().rows;
   Rows expected = slice(entered, 0, kFirstPromptRow);
   expected.push_back("? look");
-  for (std::size_t r = 11; r < kFirstPromptRow; ++r) expected.push_back(entered[r]);
+  for (std::size_t r = kEntranceRow; r < kFirstPromptRow; ++r) expected.push_back(entered[r]);
   EXPECT_TRUE(sameRows(expected, s.history(static_cast<int>(nextPrompt)))) << s.dump();
 }
 
