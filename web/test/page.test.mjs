@@ -351,3 +351,67 @@ test('the terminal stays where it is when the end line shows', async () => {
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+// The fit at a window size, reached three ways: the page opened at it, and
+// the window resized to it from a larger and from a smaller one, each time
+// with a line half typed. The terminal is the same each way, and the page
+// shows no scrollbar.
+const fitSizes = [
+  { name: '800x600', width: 800, height: 600 },
+  { name: 'a short, wide window', width: 1280, height: 500 },
+  { name: '1100x800', width: 1100, height: 800 },
+];
+const approaches = [
+  { name: 'opened at it' },
+  { name: 'from a larger window', scale: 1.4 },
+  { name: 'from a smaller window', scale: 0.85 },
+];
+const halfLine = 'take the lamp and look at every wall of the room';
+const fitAt = (page) => page.evaluate(() => ({
+  fontSize: window.hostage.term.options.fontSize,
+  layout: document.body.dataset.layout,
+  box: document.querySelector('.xterm-screen').getBoundingClientRect().toJSON(),
+}));
+// The window's new size seen, and the fit done for it.
+const sized = async (page, { width, height }) => {
+  await page.waitForFunction((w, h) => window.innerWidth === w && window.innerHeight === h, {}, width, height);
+  await nextFrame(page);
+  await nextFrame(page);
+};
+const overflow = (page) => page.evaluate(() => {
+  const root = document.documentElement;
+  return { width: root.scrollWidth - root.clientWidth, height: root.scrollHeight - root.clientHeight };
+});
+for (const size of fitSizes) {
+  test(`the terminal's fit at ${size.name} depends on the window alone`, async (t) => {
+    let fresh;
+    for (const way of approaches) {
+      await t.test(way.name, async () => {
+        const { page, problems } = await openPage(chromium.browser);
+        const start = way.scale ? { width: Math.round(size.width * way.scale), height: Math.round(size.height * way.scale) } : size;
+        await page.setViewport(start);
+        await waitFor(page, 'the opening', atOpening);
+        await sized(page, start);
+        // A smaller window may show the transcript: the line is typed in
+        // the terminal all the same. The switch is remembered until the
+        // window has its size, then forgotten for the next page.
+        if (await page.evaluate(() => document.body.dataset.layout) === 'transcript') await page.click('#layout');
+        await page.keyboard.press('Enter');
+        await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+        // Long enough to take the cursor near the terminal's right edge.
+        await page.keyboard.type(halfLine);
+        await waitFor(page, 'the echo', (s) => s.screen[firstPromptRow] === `? ${halfLine}`);
+        await page.setViewport(size);
+        await sized(page, size);
+        await page.evaluate(() => localStorage.clear());
+        const fit = await fitAt(page);
+        assert.equal(fit.layout, 'terminal');
+        if (fresh === undefined) fresh = fit;
+        else assert.deepEqual(fit, fresh, `${way.name} against opened at it`);
+        assert.deepEqual(await overflow(page), { width: 0, height: 0 }, 'a scrollbar');
+        assert.deepEqual(problems, []);
+        await page.close();
+      });
+    }
+  });
+}
