@@ -107,6 +107,14 @@ export const titles = { ru: 'З А Л О Ж Н И К', en: 'H O S T A G E' };
 export const atOpening = (s) =>
   Object.values(titles).some((title) => s.screen[0].includes(title)) && s.state === 'playing' && s.cursor.row > 0;
 
+// From the opening, past the wait for any key, to the Entrance's first
+// prompt.
+export async function enterTheFlat(page) {
+  await waitFor(page, 'the opening', atOpening);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+}
+
 // The first row that differs, rather than two long lists.
 export function firstDifference(expected, shown) {
   const length = Math.max(expected.length, shown.length);

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { engine, launch, openPage } from './browser.mjs';
-import { atOpening, atPrompt, firstPromptRow, terminalState, waitFor, walkthroughCommands } from './game-page.mjs';
+import { atOpening, enterTheFlat, firstPromptRow, terminalState, waitFor, walkthroughCommands } from './game-page.mjs';
 
 let chromium;
 before(async () => { chromium = await launch(); });
@@ -61,9 +61,7 @@ const lineCases = [
 
 test('the command line takes each key as a terminal\'s', async (t) => {
   const { page, problems } = await openPage(chromium.browser);
-  await waitFor(page, 'the opening', atOpening);
-  await page.keyboard.press('Enter');
-  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  await enterTheFlat(page);
   for (const c of lineCases) {
     await t.test(c.name, async () => {
       try {
@@ -94,9 +92,7 @@ test('the command line takes each key as a terminal\'s', async (t) => {
 
 test('a lone Esc erases at once, with no wait for the rest of a sequence', async () => {
   const { page, problems } = await openPage(chromium.browser);
-  await waitFor(page, 'the opening', atOpening);
-  await page.keyboard.press('Enter');
-  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  await enterTheFlat(page);
   await type('abc')(page);
   await waitFor(page, 'the echo', (s) => s.screen[firstPromptRow] === '? abc');
   // When the key reached the page, and when the game next wrote.
@@ -132,9 +128,7 @@ const clipboardKeys = [
 ];
 test('the clipboard\'s keys copy and paste, and Ctrl+C is the game\'s otherwise', async (t) => {
   const { page, problems } = await openPage(chromium.browser);
-  await waitFor(page, 'the opening', atOpening);
-  await page.keyboard.press('Enter');
-  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  await enterTheFlat(page);
   await page.evaluate(() => {
     window.sent = [];
     // An empty clipboard pastes nothing.

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { engine, launch, openPage, pageIn, pageUrl } from './browser.mjs';
-import { atOpening, atPrompt, firstPromptRow, terminalState, titles, typeCommand, waitFor } from './game-page.mjs';
+import { atOpening, atPrompt, enterTheFlat, firstPromptRow, terminalState, titles, typeCommand, waitFor } from './game-page.mjs';
 
 let chromium;
 before(async () => { chromium = await launch(); });
@@ -245,9 +245,7 @@ const focusLosses = [
 ];
 test('the keyboard comes back to the game whenever no control has it', async (t) => {
   const { page, problems } = await openPage(chromium.browser);
-  await waitFor(page, 'the opening', atOpening);
-  await page.keyboard.press('Enter');
-  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  await enterTheFlat(page);
   for (const c of focusLosses) {
     await t.test(c.name, async () => {
       await c.lose(page);
@@ -282,9 +280,7 @@ test('the page tells a screen reader what each part is, in Russian', async () =>
 
 test('Shift+Tab leaves the terminal for the page\'s last control, and types nothing', async () => {
   const { page, problems } = await openPage(chromium.browser);
-  await waitFor(page, 'the opening', atOpening);
-  await page.keyboard.press('Enter');
-  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  await enterTheFlat(page);
   await page.evaluate(() => {
     window.sent = [];
     window.hostage.term.onData((data) => window.sent.push(data));
