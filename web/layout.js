@@ -33,10 +33,14 @@ window.createLayout = ({ term, transcript }) => {
   let cellWidth = 0;
   const baseFontSize = term.options.fontSize;
   // The terminal as large as the window allows, in whole pixels of font
-  // size, with the lines that go with it under it or, when that gives it
-  // more room (a short, wide window), beside it. Scaled from the size it
-  // opens with, measured anew each time: scaled from the size it has, it
-  // would depend on the sizes that came before.
+  // size, up to twice the size of the smallest cells it is shown with, and
+  // with the lines that go with it under it or, when that gives it more
+  // room (a short, wide window), beside it. The cap leaves zoom room to work
+  // in: zoomed to 200%, the window holds half the CSS pixels, and the cells
+  // either keep at least the smallest width, which is then as large on the
+  // screen as the cap was, or give way to the transcript's larger text.
+  // Scaled from the size it opens with, measured anew each time: scaled
+  // from the size it has, it would depend on the sizes that came before.
   const fitTerminal = () => {
     const { width, height } = room();
     term.options.fontSize = baseFontSize;
@@ -54,7 +58,8 @@ window.createLayout = ({ term, transcript }) => {
     const under = scaleWith('under');
     const beside = scaleWith('beside');
     body.dataset.aside = beside > under ? 'beside' : 'under';
-    const size = Math.max(6, Math.floor(baseFontSize * Math.max(under, beside)));
+    const largest = Math.floor(2 * minCellWidth * baseFontSize / baseCellWidth);
+    const size = Math.max(6, Math.min(largest, Math.floor(baseFontSize * Math.max(under, beside))));
     cellWidth = baseCellWidth * (size / baseFontSize);
     term.options.fontSize = size;
   };

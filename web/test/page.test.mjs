@@ -411,3 +411,43 @@ for (const size of fitSizes) {
     }
   });
 }
+
+// Zoom as the browser does it: at 200% each CSS pixel takes two of the
+// screen's, and the window holds half as many. The game's text is never
+// smaller on the screen for it, in the terminal or in the transcript the
+// page may take instead, and the page still fits the window.
+const zoomedWindows = [
+  { width: 1900, height: 1200 },
+  { width: 1600, height: 1200 },
+  { width: 1440, height: 900 },
+  { width: 1280, height: 1024 },
+  { width: 1024, height: 720 },
+  { width: 800, height: 600 },
+];
+const gameTextOnScreen = (page) => page.evaluate(() => {
+  const layout = document.body.dataset.layout;
+  const px = layout === 'terminal'
+    ? window.hostage.term.options.fontSize
+    : parseFloat(getComputedStyle(document.getElementById('transcript')).fontSize);
+  return { layout, onScreen: px * window.devicePixelRatio };
+});
+for (const size of zoomedWindows) {
+  test(`zoomed to 200% in ${size.width}x${size.height}, the game's text grows or keeps its size`, {
+    skip: engine === 'webkit' && 'WebKit over WebDriver cannot set the pixel ratio',
+  }, async () => {
+    const seen = [];
+    for (const zoom of [1, 2]) {
+      const { page, problems } = await openPage(chromium.browser);
+      const view = { width: size.width / zoom, height: size.height / zoom, deviceScaleFactor: zoom };
+      await page.setViewport(view);
+      await waitFor(page, 'the opening', atOpening);
+      await sized(page, view);
+      seen.push(await gameTextOnScreen(page));
+      assert.deepEqual(await overflow(page), { width: 0, height: 0 }, `a scrollbar at ${zoom * 100}%`);
+      assert.deepEqual(problems, []);
+      await page.close();
+    }
+    const [plain, zoomed] = seen;
+    assert.ok(zoomed.onScreen >= plain.onScreen, `${JSON.stringify(plain)} at 100%, ${JSON.stringify(zoomed)} at 200%`);
+  });
+}
