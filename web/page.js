@@ -81,6 +81,7 @@
       window.hostage.status = status;
       // The closing screen is drawn before the page says the game is over.
       await new Promise((resolve) => term.write('', resolve));
+      transcript.ended();
       ended.hidden = false;
       endedText.textContent = words.ended;
       state('ended');

@@ -14,6 +14,7 @@ window.createTranscript = ({ send, words }) => {
   const form = document.getElementById('command');
   const prompt = document.getElementById('prompt');
   const field = document.getElementById('field');
+  const esc = document.getElementById('esc');
   const decoder = new TextDecoder();
 
   // The row still being written (the prompt, while a line is typed).
@@ -98,7 +99,7 @@ window.createTranscript = ({ send, words }) => {
     field.value = '';
     dispatch();
   });
-  document.getElementById('esc').addEventListener('click', () => {
+  esc.addEventListener('click', () => {
     field.value = '';
     pending.push({ kind: 'esc' });
     dispatch();
@@ -145,8 +146,18 @@ window.createTranscript = ({ send, words }) => {
     },
     focus() { field.focus({ preventScroll: true }); },
     keepLastInView,
+    // The game is over: nothing typed reaches it, and the field no longer
+    // asks for a key or a command.
+    ended() {
+      field.disabled = true;
+      esc.disabled = true;
+      field.placeholder = '';
+      form.dataset.wait = 'none';
+    },
     // A new game: nothing of the last one, nothing it was sent.
     reset() {
+      field.disabled = false;
+      esc.disabled = false;
       rowsBox.replaceChildren();
       open = '';
       typed = null;

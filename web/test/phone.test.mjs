@@ -266,12 +266,15 @@ test('three games in one load, each with a transcript of its own', { skip }, asy
     const s = await waitForTranscript(page, 'the end', (u) => u.state === 'ended');
     assert.equal(s.status, 0);
     assert.equal(firstDifference(exitAtOnce.rows, s.rows), null, `game ${game}`);
+    // The field asks for nothing once the game is over.
+    assert.deepEqual(await page.$eval('#field', (e) => ({ disabled: e.disabled, hint: e.placeholder })), { disabled: true, hint: '' });
     // What is typed into a finished game is not kept for the next.
     await insertText(cdp, 'north');
     await pressEnter(page);
     await page.tap('#again');
   }
   await waitForTranscript(page, 'a fourth opening', (u) => atTitle(u) && atKeyWait(u));
+  assert.deepEqual(await page.$eval('#field', (e) => ({ disabled: e.disabled, hint: e.placeholder })), { disabled: false, hint: 'Enter — дальше' });
   await waitFor(page, 'the terminal following the new game too', atOpening);
   assert.deepEqual(problems, []);
   await context.close();
