@@ -148,7 +148,8 @@ class WebDriverPage {
         inner = seen;
       }
       if (inner[0] === width && inner[1] === height) return;
-      rect = { width: rect.width + width - inner[0], height: rect.height + height - inner[1] };
+      // A page still at its old size would ask for a window of no size.
+      rect = { width: Math.max(width, rect.width + width - inner[0]), height: Math.max(height, rect.height + height - inner[1]) };
     }
   }
 
