@@ -23,30 +23,6 @@ namespace {
 
 constexpr std::string_view kVersionLine = "hostage " HOSTAGE_VERSION "\n";
 
-// The argument as the player typed it, but with nothing that could act on
-// the terminal: each control character shows as '?', the C1 ones too,
-// whether a byte of their own or in UTF-8 (a terminal may act on either).
-// A byte from 0x80 to 0x9F that only continues a UTF-8 character stays.
-std::string printable(std::string_view text) {
-  std::string out;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    std::size_t length = byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
-                         : byte >= 0xF0 && byte <= 0xF4 ? 4 : 1;
-    for (std::size_t i = 1; i < length; ++i) {
-      if (at + i >= text.size() || (static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) length = 1;
-    }
-    const bool c1InUtf8 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
-    if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F) || c1InUtf8) {
-      out += '?';
-    } else {
-      out.append(text.substr(at, length));
-    }
-    at += length - 1;
-  }
-  return out;
-}
-
 // A text that did not reach standard output is a failure, never a success.
 int writeStandardOutput(std::string_view text, const hostage::words::ProgramWords& words,
                         const hostage::Glyphs& glyphs) {
@@ -81,7 +57,7 @@ std::string linesOf(std::span<const std::string_view> block, const hostage::Glyp
 std::string withTyped(std::string_view pattern, std::string_view typed, const hostage::Glyphs& glyphs) {
   const std::size_t at = pattern.find("{}");
   if (at == std::string_view::npos) return hostage::inCharset(pattern, glyphs);
-  return hostage::inCharset(pattern.substr(0, at), glyphs) + printable(typed) +
+  return hostage::inCharset(pattern.substr(0, at), glyphs) + hostage::printable(typed) +
          hostage::inCharset(pattern.substr(at + 2), glyphs);
 }
 

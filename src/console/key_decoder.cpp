@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/cp866.hpp"
+#include "console/utf8.hpp"
 
 namespace hostage {
 namespace {
@@ -292,25 +293,6 @@ std::optional<KeyPress> sequenceKey(std::span<const std::uint8_t> sequence) {
 // ---------------------------------------------------------------------------
 // UTF-8.
 
-// The length of the character a lead byte starts; 0 for a byte no character
-// starts with (a continuation byte, 0xC0 and 0xC1, 0xF5 and above).
-std::size_t utf8Length(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// The second byte settles overlong forms, surrogates and code points beyond
-// U+10FFFF, so they are refused as soon as they show.
-bool isValidSecondByte(std::uint8_t lead, std::uint8_t byte) {
-  if (lead == 0xE0) return byte >= 0xA0 && byte <= 0xBF;
-  if (lead == 0xED) return byte >= 0x80 && byte <= 0x9F;
-  if (lead == 0xF0) return byte >= 0x90 && byte <= 0xBF;
-  if (lead == 0xF4) return byte >= 0x80 && byte <= 0x8F;
-  return (byte & 0xC0) == 0x80;
-}
-
 std::uint8_t cp866Of(std::span<const std::uint8_t> character) {
   char32_t codePoint = character[0] & (0x7F >> character.size());
   for (const std::uint8_t byte : character.subspan(1)) codePoint = (codePoint << 6) | (byte & 0x3F);
@@ -393,7 +375,7 @@ void KeyDecoder::decodeFresh(std::uint8_t byte, KeySink& out) {
     out.push({(*settings_.highHalf)[byte - 0x80], 0});
   } else if (settings_.highCharacters) {
     continueHighCharacter(byte, 0, out);
-  } else if (utf8Length(byte) != 0) {
+  } else if (utf8::length(byte) != 0) {
     keep(byte);
   }
 }
@@ -420,7 +402,7 @@ void KeyDecoder::continueEscape(std::uint8_t byte, KeySink& out) {
     out.push({0, altCodeOfCp866((*settings_.highHalf)[byte - 0x80])});
   } else if (settings_.highCharacters) {
     continueHighCharacter(byte, 1, out);
-  } else if (utf8Length(byte) != 0) {
+  } else if (utf8::length(byte) != 0) {
     keep(byte);
   } else {
     drop();
@@ -498,7 +480,7 @@ void KeyDecoder::continueCharacter(std::uint8_t byte, std::size_t lead, KeySink&
     continueHighCharacter(byte, lead, out);
     return;
   }
-  const bool fits = length_ == lead + 1 ? isValidSecondByte(kept_[lead], byte) : (byte & 0xC0) == 0x80;
+  const bool fits = length_ == lead + 1 ? utf8::isValidSecondByte(kept_[lead], byte) : (byte & 0xC0) == 0x80;
   if (!fits) {
     drop();
     decodeFresh(byte, out);
@@ -506,7 +488,7 @@ void KeyDecoder::continueCharacter(std::uint8_t byte, std::size_t lead, KeySink&
   }
   keep(byte);
   const auto character = std::span(kept_.data() + lead, length_ - lead);
-  if (character.size() < utf8Length(character[0])) return;
+  if (character.size() < utf8::length(character[0])) return;
   const std::uint8_t code = cp866Of(character);
   drop();
   out.push(lead == 0 ? KeyPress{code, 0} : KeyPress{0, altCodeOfCp866(code)});
