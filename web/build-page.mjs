@@ -1,5 +1,8 @@
 // Puts the page together as one file: the page's own HTML, CSS and scripts,
-// the terminal emulator and the game (its WebAssembly already inside its glue).
+// the terminal emulator and the game. The game's WebAssembly, which its glue
+// holds as a data: URI, moves to a script of its own at the top of the page,
+// so that it compiles while everything else loads instead of being fetched
+// from that URI once the glue runs.
 // Usage: node build-page.mjs GAME_JS OUTPUT_HTML
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -13,11 +16,20 @@ if (!gameJs || !output) {
 
 const read = (path) => readFileSync(path, 'utf8');
 const xterm = emulator();
+const glue = read(gameJs);
+const wasmUris = [...glue.matchAll(/"data:application\/octet-stream;base64,([A-Za-z0-9+/]+={0,2})"/g)];
+if (wasmUris.length !== 1) throw new Error(`${gameJs} holds ${wasmUris.length} WebAssembly data: URIs, not one`);
+const [[wasmUri, wasmBase64]] = wasmUris;
+const compileMarker = "'/*WASM_BASE64*/'";
+const compileJs = read(join(webDir, 'compile.js'));
+if (!compileJs.includes(compileMarker)) throw new Error(`compile.js has no ${compileMarker}`);
 const parts = {
+  COMPILE_JS: compileJs.replace(compileMarker, () => `'${wasmBase64}'`),
   XTERM_CSS: xterm.css,
   PAGE_CSS: read(join(webDir, 'page.css')),
   XTERM_JS: xterm.js,
-  GAME_JS: read(gameJs),
+  // The glue is given the compiled module (page.js), so it never looks here.
+  GAME_JS: glue.replace(wasmUri, '""'),
   PAGE_JS: pageJs(),
 };
 

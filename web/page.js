@@ -69,7 +69,12 @@
   });
 
   window.hostage = { term, bridge, transcript, language };
-  createHostage({ bridge }).then(async (game) => {
+  // The module compile.js has compiled, instantiated with the glue's imports.
+  const instantiateWasm = (imports, receive) => {
+    hostageWasm.then(async (module) => receive(await WebAssembly.instantiate(module, imports), module));
+    return {};
+  };
+  createHostage({ bridge, instantiateWasm }).then(async (game) => {
     window.hostage.game = game;
     for (;;) {
       transcript.reset();

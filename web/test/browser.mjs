@@ -66,7 +66,9 @@ export async function launch() {
 }
 
 // A new tab on `url` (the Russian page unless asked), noting every console
-// error, uncaught exception and request for anything but the page itself.
+// error, uncaught exception and request for anything but the page itself:
+// not even for a data: URI, as the game's code is compiled from the page's
+// own script, not fetched (WebKit's driver tells of no requests).
 export async function openPage(browser, url = pageIn('ru'), { beforeLoad } = {}) {
   const page = await browser.newPage();
   const problems = [];
@@ -78,7 +80,7 @@ export async function openPage(browser, url = pageIn('ru'), { beforeLoad } = {})
     const asked = request.url();
     // The page itself, whatever fragment its address has.
     const page = (address) => address.split('#')[0];
-    if (page(asked) !== page(url) && !asked.startsWith('data:')) problems.push(`request: ${asked}`);
+    if (page(asked) !== page(url)) problems.push(`request: ${asked.slice(0, 80)}`);
   });
   page.on('requestfailed', (request) => problems.push(`failed request: ${request.url()}`));
   await beforeLoad?.(page);
