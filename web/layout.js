@@ -2,6 +2,20 @@
 // terminal, or the transcript for small and touch screens; the switch
 // between them, and the terminal fitted to the window.
 'use strict';
+// What the emulator measures of the font's cell at `size` (a canvas's
+// measure of 'W', as it takes it) with the screen's pixel ratio, as a
+// string; null where there is no canvas to measure with.
+const fontMeasurer = (family, size) => {
+  let context = null;
+  try { context = new OffscreenCanvas(1, 1).getContext('2d'); } catch { /* none */ }
+  return () => {
+    if (!context) return null;
+    context.font = `${size}px ${family}`;
+    const glyph = context.measureText('W');
+    return `${glyph.width} ${glyph.fontBoundingBoxAscent + glyph.fontBoundingBoxDescent} ${window.devicePixelRatio}`;
+  };
+};
+
 window.createLayout = ({ term, transcript }) => {
   const root = document.documentElement;
   const body = document.body;
@@ -41,8 +55,17 @@ window.createLayout = ({ term, transcript }) => {
   // screen as the cap was, or give way to the transcript's larger text.
   // Scaled from the size it opens with, measured anew each time: scaled
   // from the size it has, it would depend on the sizes that came before.
+  // Each fit costs the emulator two measures of the font and a full redraw,
+  // so a fit for the same window, layout and font as the last is not done
+  // again.
+  const fontMeasure = fontMeasurer(term.options.fontFamily, baseFontSize);
+  let fittedFor = null;
   const fitTerminal = () => {
     const { width, height } = room();
+    const font = fontMeasure();
+    const fitFor = font === null ? null : `${width} ${height} ${body.dataset.layout} ${font}`;
+    if (fitFor !== null && fitFor === fittedFor) return;
+    fittedFor = fitFor;
     term.options.fontSize = baseFontSize;
     const screen = box.getBoundingClientRect();
     const baseCellWidth = box.querySelector('.xterm-screen').getBoundingClientRect().width / term.cols;
@@ -118,6 +141,9 @@ window.createLayout = ({ term, transcript }) => {
     focus();
   });
 
+  // Fitted first as it is shown in the terminal layout, the one a desktop
+  // gets, so that showing it needs no second fit.
+  body.dataset.layout = 'terminal';
   fitTerminal();
   followViewport();
   show(preferred());
