@@ -255,5 +255,49 @@ TEST(Console, OutputThatIsGoneEndsTheRunWithoutAnsweringTheKeysQueued) {
   EXPECT_TRUE(terminal.closed());
 }
 
+// An edge without exceptions ends the run its own way: every end comes to
+// the terminal's endRun, once the terminal is handed back.
+class EndingTerminal : public ScriptedTerminal {
+ public:
+  using ScriptedTerminal::ScriptedTerminal;
+  struct Ended {
+    int status;
+    bool closedBefore;
+  };
+  [[noreturn]] void endRun(int status) override { throw Ended{status, closed()}; }
+};
+
+struct EndCase {
+  const char* name;
+  std::string keys;
+  void (*play)(Console&);
+  int status;
+};
+
+TEST(Console, EveryEndOfTheRunComesToTheTerminalHandedBack) {
+  const EndCase cases[] = {
+      {"the program's end", "", [](Console& console) { console.endProgram(); }, 0},
+      {"a failure report", "", [](Console& console) { console.reportFailure(Console::kOutOfStringSpace, 3); }, 1},
+      {"the end of input at a prompt", "look\n", [](Console& console) {
+         console.readCommandLine();
+         console.readCommandLine();
+       }, 0},
+      {"the end of input in a wait for a key", "", [](Console& console) { console.awaitKey(); }, 0},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EndingTerminal terminal(c.keys);
+    Console console(terminal);
+    console.initConsole();
+    try {
+      c.play(console);
+      ADD_FAILURE() << "the run went on";
+    } catch (const EndingTerminal::Ended& end) {
+      EXPECT_EQ(end.status, c.status);
+      EXPECT_TRUE(end.closedBefore);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hostage

@@ -2,7 +2,7 @@
 // addon. Each key press the emulator or the transcript's field gives is
 // queued, whole, for the game; the game's bytes are written to the
 // emulator, its plain lines to the transcript. The game calls write, lines,
-// takeKeys and awaitKeys (src/web/web_terminal.cpp) by these same names.
+// takeKeys, awaitKeys and ended (src/web/web_terminal.cpp) by these names.
 'use strict';
 class GameBridge {
   #term = null;
@@ -14,6 +14,8 @@ class GameBridge {
   // The transcript (web/transcript.js), told of the game's lines and of
   // when the game waits for the player.
   #transcript = null;
+  // What the game throws out of its call to end its run, with its status.
+  #end = { status: 0 };
 
   activate(term) {
     this.#term = term;
@@ -79,6 +81,24 @@ class GameBridge {
       this.#wake = settle;
       if (timeoutMs < 0) this.#transcript?.waiting();
     });
+  }
+
+  // Plays one whole game in `game` (the module of src/web), in English when
+  // `english`; settles with the run's exit status.
+  async play(game, english) {
+    try {
+      await game.ccall('hostage_play', null, ['number'], [english ? 1 : 0], { async: true });
+    } catch (thrown) {
+      if (thrown === this.#end) return this.#end.status;
+      throw thrown;
+    }
+    throw new Error('the game returned without ending its run');
+  }
+
+  // The run is over with `status`: returns what the game throws to end it.
+  ended(status) {
+    this.#end.status = status;
+    return this.#end;
   }
 
   // Forgets the keys typed into a game that is over.

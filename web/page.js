@@ -82,7 +82,7 @@
       endedText.textContent = '';
       state('playing');
       layout.focus();
-      const status = await game.ccall('hostage_play', 'number', ['number'], [language === 'en' ? 1 : 0], { async: true });
+      const status = await bridge.play(game, language === 'en');
       window.hostage.status = status;
       // The closing screen is drawn before the page says the game is over.
       await new Promise((resolve) => term.write('', resolve));

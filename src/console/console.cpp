@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <new>
 
 #include "console/full_screen_view.hpp"
@@ -346,7 +347,10 @@ void Console::finish(int status, bool showRest) {
   terminal_.close();
   view_->handedBack(showRest);
   writeOut();
-  throw ProgramEnd{status};
+  terminal_.endRun(status);
+  // The compiler does not hold a virtual call to its [[noreturn]]; an edge
+  // whose end returned anyway stops here.
+  std::abort();
 }
 
 }  // namespace hostage

@@ -14,8 +14,8 @@
 
 namespace hostage {
 
-// Thrown once the terminal is handed back, when the run is over; the
-// program's entry catches it and exits with `status`.
+// Thrown by Terminal::endRun once the terminal is handed back, when the run
+// is over; the program's entry catches it and exits with `status`.
 struct ProgramEnd {
   int status;
 };
@@ -116,6 +116,10 @@ class Terminal {
   virtual InputEvent suspend() = 0;
   // Ends the process by the signal that asked for it (after close()).
   [[noreturn]] virtual void terminateBy(int signal) = 0;
+  // Ends the run with `status` (after close()), out of however deep a call:
+  // throws ProgramEnd, which the program's entry catches. An edge that is
+  // built without exceptions ends the run its own way.
+  [[noreturn]] virtual void endRun(int status) { throw ProgramEnd{status}; }
   // The time that read()'s timeouts are counted in.
   virtual Clock::time_point now() const { return Clock::now(); }
 };

@@ -111,7 +111,7 @@ void pauseForKey(Session& session, std::uint32_t place) {
 
 namespace {
 
-// The run ends inside console.endProgram(), which throws ProgramEnd.
+// The run ends inside console.endProgram(), in the terminal's endRun.
 [[noreturn]] void play(Console& console, const texts::Texts& text) {
   game::Session session{console, text, {}, {}};
   console.clearScreen();

@@ -12,8 +12,9 @@
 namespace hostage {
 
 // Opens the console on its terminal and plays one game in `language`, from
-// the title to the closing screen; returns the run's exit status. Every edge
-// plays a game through this one call.
+// the title to the closing screen; returns the run's exit status, unless the
+// terminal ends the run its own way (Terminal::endRun). Every edge plays a
+// game through this one call.
 int runGame(Console& console, Language language = Language::Russian);
 
 namespace game {

@@ -1,6 +1,9 @@
 #include "web/web_terminal.hpp"
 
 #include <emscripten.h>
+#include <emscripten/stack.h>
+
+#include <cstdint>
 
 // The page's side is `Module.bridge` (web/bridge.js), with the same verbs.
 EM_JS(void, bridgeWrite, (const char* bytes, std::size_t length), {
@@ -24,6 +27,16 @@ EM_JS(std::size_t, bridgeTakeKeys, (char* buffer, std::size_t room, bool* whole)
 // however long it takes.
 EM_ASYNC_JS(void, bridgeAwaitKeys, (int timeoutMs), {
   await Module.bridge.awaitKeys(timeoutMs);
+});
+
+// Ends the wasm call the page made, by a JavaScript throw that the bridge
+// catches, with the run's status (the page's wasm has no exceptions to
+// unwind with). The frames it drops never restore the stack pointer, so it
+// is put back at `stackBase`, where the page's call found it.
+extern "C" [[noreturn]] void bridgeEnd(int status, std::uintptr_t stackBase);
+EM_JS(void, bridgeEnd, (int status, std::uintptr_t stackBase), {
+  stackRestore(stackBase);
+  throw Module.bridge.ended(status);
 });
 
 namespace hostage {
@@ -72,6 +85,10 @@ InputEvent WebTerminal::suspend() { return {.kind = InputEvent::Kind::Resumed, .
 
 // Nothing asks a page's program to end by a signal; should it come to that,
 // the run ends as a killed process would.
-void WebTerminal::terminateBy(int signal) { throw ProgramEnd{128 + signal}; }
+void WebTerminal::terminateBy(int signal) { endRun(128 + signal); }
+
+// Nothing under the game's frames but the page's call: the stack's base is
+// where that call found the stack pointer.
+void WebTerminal::endRun(int status) { bridgeEnd(status, emscripten_stack_get_base()); }
 
 }  // namespace hostage

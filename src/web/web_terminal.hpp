@@ -28,6 +28,11 @@ class WebTerminal final : public Terminal {
   void close() override;
   InputEvent suspend() override;
   [[noreturn]] void terminateBy(int signal) override;
+  // Ends the page's call into the game, handing `status` to the page
+  // (web/bridge.js). The game's frames are dropped, not unwound: what they
+  // own is never freed, so what a game holds lives outside them
+  // (page_main.cpp).
+  [[noreturn]] void endRun(int status) override;
 
  private:
   std::vector<std::string> undos_;

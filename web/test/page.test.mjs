@@ -101,6 +101,26 @@ test('once a game is over the page says so and starts another on request', async
   await page.close();
 });
 
+// A game's call ends without unwinding its frames: whatever it took from
+// the stack and the heap, the next game finds free again.
+test('game after game, the stack and the heap are where the first game left them', async () => {
+  const { page, problems } = await openPage(chromium.browser);
+  const memory = () => page.evaluate(() => ({ stack: window.hostage.game.stackSave(), heapTop: window.hostage.game._sbrk(0) }));
+  let first;
+  for (let game = 1; game <= 5; ++game) {
+    await waitFor(page, `the opening of game ${game}`, atOpening);
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+    await typeCommand(page, 'exit');
+    await waitFor(page, 'the end', (t) => t.state === 'ended');
+    if (game === 1) first = await memory();
+    else assert.deepEqual(await memory(), first, `after game ${game}`);
+    await page.click('#again');
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 // The page's own words, as a player reads them.
 const ownWords = (page) => page.evaluate(() => [
   document.title,
