@@ -231,24 +231,33 @@ for (const c of keysAfterTheEnd) {
   });
 }
 
+// Keys typed before the game is there: the key that ends the opening's
+// wait, then the start of a command, or a whole game, which then ends
+// before the game has ever waited.
+const typedWhileLoading = [
+  { name: 'a command', command: 'x', until: ['the echo', (s) => s.screen[firstPromptRow] === '? x'] },
+  { name: 'a whole game', command: 'exit\r', until: ['the end', (s) => s.state === 'ended' && s.status === 0] },
+];
+
 // WebDriver runs no script before the page's own, which holding the game
 // back needs: not in WebKit.
-test('keys typed while the game loads wait for it', { skip: engine === 'webkit' && 'WebKit is driven over WebDriver' }, async () => {
-  const page = await chromium.browser.newPage();
-  // The game held back a moment, as on a slow machine.
-  await page.evaluateOnNewDocument(() => {
-    const instantiate = WebAssembly.instantiate;
-    WebAssembly.instantiate = (...args) => new Promise((resolve) => setTimeout(resolve, 300)).then(() => instantiate(...args));
-    WebAssembly.instantiateStreaming = undefined;
+for (const c of typedWhileLoading) {
+  test(`keys typed while the game loads wait for it: ${c.name}`, { skip: engine === 'webkit' && 'WebKit is driven over WebDriver' }, async () => {
+    const page = await chromium.browser.newPage();
+    // The game held back a moment, as on a slow machine.
+    await page.evaluateOnNewDocument(() => {
+      const instantiate = WebAssembly.instantiate;
+      WebAssembly.instantiate = (...args) => new Promise((resolve) => setTimeout(resolve, 300)).then(() => instantiate(...args));
+      WebAssembly.instantiateStreaming = undefined;
+    });
+    await page.goto(pageUrl);
+    await page.keyboard.press('Enter');
+    await page.keyboard.type(c.command);
+    assert.equal(await page.evaluate(() => window.hostage.game), undefined, 'the keys came before the game');
+    await waitFor(page, ...c.until);
+    await page.close();
   });
-  await page.goto(pageUrl);
-  // The key that ends the opening's wait, and a command.
-  await page.keyboard.press('Enter');
-  await page.keyboard.type('x');
-  assert.equal(await page.evaluate(() => window.hostage.game), undefined, 'the keys came before the game');
-  await waitFor(page, 'the echo', (s) => s.screen[firstPromptRow] === '? x');
-  await page.close();
-});
+}
 
 // Ways the keyboard can leave the terminal for no control.
 const focusLosses = [
