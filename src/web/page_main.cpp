@@ -20,8 +20,11 @@ struct PageGame {
   hostage::Console console;
 };
 
-// Outside the frames that the end of a run drops, so that the game over is
-// destroyed, and all it took freed, when the next one begins.
+// Outside the frames that the end of a run drops, so that the terminal and
+// the console of a game that is over are destroyed, and all they took
+// freed, when the next game begins. What the game's own frames hold is
+// lost: at most the last command, when it is too long to fit inside its
+// string.
 std::optional<PageGame> game;
 
 }  // namespace
