@@ -87,18 +87,42 @@ async function timeToTitle(url) {
   await tab.close();
   return at;
 }
-const loads = { game: [], empty: [] };
+// The game's opening screen as the game leaves it to wait for a key: its
+// rows of text, which the second reference writes, so that the emulator
+// draws the same characters on both pages (it measures each character the
+// first time it draws it).
+async function openingScreen() {
+  const tab = await browser.newPage();
+  await tab.goto(gameUrl);
+  await tab.waitForFunction(() => document.getElementById('command').dataset.wait === 'key', { polling: 10 });
+  const shown = await tab.evaluate(() => {
+    const { buffer } = window.hostage.term;
+    const lines = [];
+    for (let y = 0; y < window.hostage.term.rows; ++y) lines.push(buffer.active.getLine(y).translateToString(true));
+    return lines;
+  });
+  await tab.close();
+  while (shown.at(-1) === '') shown.pop();
+  if (!shown[0].includes(kTitle)) throw new Error(`the opening screen begins ${JSON.stringify(shown[0])}`);
+  return shown.join('\r\n');
+}
+const screenUrl = referencePage('screen', `term.write(${JSON.stringify(await openingScreen())});`);
+const loads = { game: [], screen: [], empty: [] };
 const watchedGame = watched(gameUrl);
+const watchedScreen = watched(screenUrl);
 const watchedEmpty = watched(emptyUrl);
 for (let i = 0; i < kLoads; ++i) {
   loads.game.push(await timeToTitle(watchedGame));
+  loads.screen.push(await timeToTitle(watchedScreen));
   loads.empty.push(await timeToTitle(watchedEmpty));
 }
-row(`Navigation to the title in ${engine}, median of ${kLoads}`, ms(median(loads.game)), `${ms(median(loads.empty))} (the emulator alone writing it)`, `${ratio(median(loads.game), median(loads.empty))} (target ≤ 1.25x)`);
+const navigation = `Navigation to the title in ${engine}, median of ${kLoads}`;
+row(navigation, ms(median(loads.game)), `${ms(median(loads.screen))} (the emulator alone writing the opening screen)`, `${ratio(median(loads.game), median(loads.screen))} (target ≤ 1.25x)`);
+row(`${navigation}, against the title's line alone`, ms(median(loads.game)), `${ms(median(loads.empty))} (the emulator alone writing the title's line)`, ratio(median(loads.game), median(loads.empty)));
 // The other engines' drivers measure the start alone.
 if (engine !== 'chromium') {
   await chromium.close();
-  for (const line of rows.slice(-1)) console.log(line);
+  for (const line of rows.slice(-2)) console.log(line);
   process.exit(0);
 }
 
