@@ -69,9 +69,11 @@
   });
 
   window.hostage = { term, bridge, transcript, language };
-  // The module compile.js has compiled, instantiated with the glue's imports.
+  // The module compile.js has compiled, instantiated with the glue's
+  // imports at once rather than in a task of its own, so that the game
+  // writes its first screen before the page's first frame.
   const instantiateWasm = (imports, receive) => {
-    hostageWasm.then(async (module) => receive(await WebAssembly.instantiate(module, imports), module));
+    hostageWasm.then((module) => receive(new WebAssembly.Instance(module, imports), module));
     return {};
   };
   createHostage({ bridge, instantiateWasm }).then(async (game) => {

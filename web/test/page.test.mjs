@@ -244,16 +244,17 @@ const typedWhileLoading = [
 for (const c of typedWhileLoading) {
   test(`keys typed while the game loads wait for it: ${c.name}`, { skip: engine === 'webkit' && 'WebKit is driven over WebDriver' }, async () => {
     const page = await chromium.browser.newPage();
-    // The game held back a moment, as on a slow machine.
+    // The game's compile held back a moment, as on a slow machine.
     await page.evaluateOnNewDocument(() => {
-      const instantiate = WebAssembly.instantiate;
-      WebAssembly.instantiate = (...args) => new Promise((resolve) => setTimeout(resolve, 300)).then(() => instantiate(...args));
+      const later = (start) => (...args) => new Promise((resolve) => setTimeout(resolve, 300)).then(() => start(...args));
+      WebAssembly.compile = later(WebAssembly.compile);
+      WebAssembly.instantiate = later(WebAssembly.instantiate);
       WebAssembly.instantiateStreaming = undefined;
     });
     await page.goto(pageUrl);
     await page.keyboard.press('Enter');
     await page.keyboard.type(c.command);
-    assert.equal(await page.evaluate(() => window.hostage.game), undefined, 'the keys came before the game');
+    assert.equal(await page.evaluate(() => window.hostage.game === undefined), true, 'the keys came before the game');
     await waitFor(page, ...c.until);
     await page.close();
   });
