@@ -1,12 +1,23 @@
-// The game's WebAssembly, compiled from the page's own bytes while the
-// emulator's script and the rest of the page load; page.js instantiates
-// it. build-page.mjs puts the bytes in, as base64.
+// The game's WebAssembly, from the page's own bytes (build-page.mjs puts
+// them in, as base64). Its compile starts at once, where the engine can
+// off the page's thread, while the emulator's script and the rest of the
+// page load; hostageWasm() gives the module to page.js: the compiled one
+// if the engine has handed it over by then, or one compiled there and
+// then (WebKit hands it over only after the page's scripts have run and a
+// frame has been drawn, later than compiling it again takes).
 'use strict';
 const hostageWasm = (() => {
   const base64 = '/*WASM_BASE64*/';
-  if (Uint8Array.fromBase64) return WebAssembly.compile(Uint8Array.fromBase64(base64));
-  const text = atob(base64);
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-  return WebAssembly.compile(bytes);
+  let bytes;
+  if (Uint8Array.fromBase64) {
+    bytes = Uint8Array.fromBase64(base64);
+  } else {
+    const text = atob(base64);
+    bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  }
+  let compiled = null;
+  // A fault shows when the module is asked for, compiled again.
+  WebAssembly.compile(bytes).then((module) => { compiled = module; }, () => {});
+  return () => compiled ?? new WebAssembly.Module(bytes);
 })();

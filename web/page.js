@@ -69,11 +69,12 @@
   });
 
   window.hostage = { term, bridge, transcript, language };
-  // The module compile.js has compiled, instantiated with the glue's
-  // imports at once rather than in a task of its own, so that the game
-  // writes its first screen before the page's first frame.
+  // The module from compile.js, instantiated with the glue's imports at
+  // once rather than in a task of its own, so that the game writes its
+  // first screen before the page's first frame.
   const instantiateWasm = (imports, receive) => {
-    hostageWasm.then((module) => receive(new WebAssembly.Instance(module, imports), module));
+    const module = hostageWasm();
+    receive(new WebAssembly.Instance(module, imports), module);
     return {};
   };
   createHostage({ bridge, instantiateWasm }).then(async (game) => {

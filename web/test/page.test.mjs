@@ -244,12 +244,17 @@ const typedWhileLoading = [
 for (const c of typedWhileLoading) {
   test(`keys typed while the game loads wait for it: ${c.name}`, { skip: engine === 'webkit' && 'WebKit is driven over WebDriver' }, async () => {
     const page = await chromium.browser.newPage();
-    // The game's compile held back a moment, as on a slow machine.
+    // The game held back a moment, as on a slow machine: its glue's
+    // factory, set by the glue's script, runs only later.
     await page.evaluateOnNewDocument(() => {
-      const later = (start) => (...args) => new Promise((resolve) => setTimeout(resolve, 300)).then(() => start(...args));
-      WebAssembly.compile = later(WebAssembly.compile);
-      WebAssembly.instantiate = later(WebAssembly.instantiate);
-      WebAssembly.instantiateStreaming = undefined;
+      let held;
+      Object.defineProperty(window, 'createHostage', {
+        configurable: true,
+        get: () => held,
+        set: (factory) => {
+          held = (...args) => new Promise((resolve) => setTimeout(resolve, 300)).then(() => factory(...args));
+        },
+      });
     });
     await page.goto(pageUrl);
     await page.keyboard.press('Enter');
