@@ -75,12 +75,6 @@ TEST(DumbTerminal, TheWaitAfterTheIntroductionTakesTheWholeLineTypedThere) {
   EXPECT_EQ(entranceDescriptions(s), 1) << s.dump();
 }
 
-struct JobStop {
-  const char* name;
-  int signal;
-};
-void PrintTo(const JobStop& c, std::ostream* out) { *out << c.name; }
-
 class StoppedAtThePrompt : public testing::TestWithParam<JobStop> {};
 
 // Stopped at a prompt, its shell writes meanwhile: once continued the game
@@ -105,7 +99,7 @@ TEST_P(StoppedAtThePrompt, WritesThePromptAgainWhenContinued) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedAtThePrompt,
-                         testing::Values(JobStop{"SIGTSTP", SIGTSTP}, JobStop{"SIGSTOP", SIGSTOP}),
+                         jobStops(),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct SignalKey {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -20,6 +21,16 @@ struct NamedSize {
   TerminalSize size;
 };
 inline void PrintTo(const NamedSize& c, std::ostream* out) { *out << c.name; }
+
+// A signal that stops a shell's job, with its name.
+struct JobStop {
+  const char* name;
+  int signal;
+};
+inline void PrintTo(const JobStop& c, std::ostream* out) { *out << c.name; }
+// The two ways a job is stopped: Ctrl-Z's signal, which the game may
+// handle, and the one no program can.
+inline auto jobStops() { return testing::Values(JobStop{"SIGTSTP", SIGTSTP}, JobStop{"SIGSTOP", SIGSTOP}); }
 
 // The text window's rows; the model's 25th row below them is always blank.
 inline constexpr int kWindowRows = 24;

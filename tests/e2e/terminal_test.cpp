@@ -370,13 +370,7 @@ TEST(Suspend, ABurstOfStopsEndingInAContinueLeavesItPlaying) {
   }
 }
 
-struct StopCase {
-  const char* name;
-  int signal;
-};
-void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
-
-class StoppedAsShellJob : public testing::TestWithParam<StopCase> {};
+class StoppedAsShellJob : public testing::TestWithParam<JobStop> {};
 
 // While the game is stopped its shell has the terminal, and a window change
 // is told to the shell alone: continued, the game reads the size again.
@@ -405,7 +399,7 @@ TEST_P(StoppedAsShellJob, DrawsTheWindowAtItsSizeWhenContinued) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedAsShellJob,
-                         testing::Values(StopCase{"SIGTSTP", SIGTSTP}, StopCase{"SIGSTOP", SIGSTOP}),
+                         jobStops(),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Asked to end while stopped, by its shell's `kill %1` (an end, then a
