@@ -7,7 +7,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { emulator, terminalOptionsJs } from '../page-parts.mjs';
 import { engine, launch } from '../test/browser.mjs';
-import { firstPromptRow } from '../test/game-page.mjs';
+import { atOpening, firstPromptRow, waitFor } from '../test/game-page.mjs';
 
 const [pagePath, gameJsPath] = process.argv.slice(2);
 const { js: xtermJs, css: xtermCss } = emulator();
@@ -94,17 +94,11 @@ async function timeToTitle(url) {
 async function openingScreen() {
   const tab = await browser.newPage();
   await tab.goto(gameUrl);
-  await tab.waitForFunction(() => document.getElementById('command').dataset.wait === 'key', { polling: 10 });
-  const shown = await tab.evaluate(() => {
-    const { buffer } = window.hostage.term;
-    const lines = [];
-    for (let y = 0; y < window.hostage.term.rows; ++y) lines.push(buffer.active.getLine(y).translateToString(true));
-    return lines;
-  });
+  const { screen } = await waitFor(tab, 'the opening screen', atOpening);
   await tab.close();
-  while (shown.at(-1) === '') shown.pop();
-  if (!shown[0].includes(kTitle)) throw new Error(`the opening screen begins ${JSON.stringify(shown[0])}`);
-  return shown.join('\r\n');
+  while (screen.at(-1) === '') screen.pop();
+  if (!screen[0].includes(kTitle)) throw new Error(`the opening screen begins ${JSON.stringify(screen[0])}`);
+  return screen.join('\r\n');
 }
 const screenUrl = referencePage('screen', `term.write(${JSON.stringify(await openingScreen())});`);
 const loads = { game: [], screen: [], empty: [] };
