@@ -1,18 +1,22 @@
 // Which of the page's two renderings of the game is shown: the 80x25
 // terminal, or the transcript for small and touch screens; the switch
-// between them, and the terminal fitted to the window.
+// between them, and the terminal opened and fitted to the window.
 'use strict';
-// What the emulator measures of the font's cell at `size` (a canvas's
-// measure of 'W', as it takes it) with the screen's pixel ratio, as a
-// string; null where there is no canvas to measure with.
-const fontMeasurer = (family, size) => {
+// The emulator's screen at a font size, in CSS pixels, worked out as the
+// emulator works it out: a canvas's measure of 'W' and of the font's
+// height, taken to the screen's pixels and back; null where there is no
+// canvas to measure with. Known before the emulator opens, it lets the
+// emulator open at the size it is fitted to, and a fit change the font once.
+const screenMeasurer = (family, columns, rows) => {
   let context = null;
   try { context = new OffscreenCanvas(1, 1).getContext('2d'); } catch { /* none */ }
-  return () => {
+  return (size) => {
     if (!context) return null;
     context.font = `${size}px ${family}`;
     const glyph = context.measureText('W');
-    return `${glyph.width} ${glyph.fontBoundingBoxAscent + glyph.fontBoundingBoxDescent} ${window.devicePixelRatio}`;
+    const ratio = window.devicePixelRatio;
+    const cellHeight = Math.ceil((glyph.fontBoundingBoxAscent + glyph.fontBoundingBoxDescent) * ratio);
+    return { width: Math.round(glyph.width * ratio * columns / ratio), height: Math.round(cellHeight * rows / ratio) };
   };
 };
 
@@ -46,6 +50,19 @@ window.createLayout = ({ term, transcript }) => {
   // The cells' width the terminal would have, in CSS pixels.
   let cellWidth = 0;
   const baseFontSize = term.options.fontSize;
+  const screenAt = screenMeasurer(term.options.fontFamily, term.cols, term.rows);
+  // Whether the emulator's screen is as screenAt works it out: checked once
+  // it has opened; if not, each fit measures the screen the emulator draws.
+  let predictable = screenAt(baseFontSize) !== null;
+  // The terminal's padding and border, around the emulator's screen.
+  const edges = () => {
+    const style = getComputedStyle(box);
+    const sum = (...names) => names.reduce((total, name) => total + parseFloat(style[name]), 0);
+    return {
+      width: sum('paddingLeft', 'paddingRight', 'borderLeftWidth', 'borderRightWidth'),
+      height: sum('paddingTop', 'paddingBottom', 'borderTopWidth', 'borderBottomWidth'),
+    };
+  };
   // The terminal as large as the window allows, in whole pixels of font
   // size, up to twice the size of the smallest cells it is shown with, and
   // with the lines that go with it under it or, when that gives it more
@@ -53,22 +70,25 @@ window.createLayout = ({ term, transcript }) => {
   // in: zoomed to 200%, the window holds half the CSS pixels, and the cells
   // either keep at least the smallest width, which is then as large on the
   // screen as the cap was, or give way to the transcript's larger text.
-  // Scaled from the size it opens with, measured anew each time: scaled
-  // from the size it has, it would depend on the sizes that came before.
-  // Each fit costs the emulator two measures of the font and a full redraw,
-  // so a fit for the same window, layout and font as the last is not done
-  // again.
-  const fontMeasure = fontMeasurer(term.options.fontFamily, baseFontSize);
+  // Scaled from its screen at the options' font size, never from the size
+  // it has, which would make it depend on the sizes that came before. A
+  // change of font costs the emulator its measures and a full redraw, so a
+  // fit for the same window and font as the last is not done again.
   let fittedFor = null;
   const fitTerminal = () => {
     const { width, height } = room();
-    const font = fontMeasure();
-    const fitFor = font === null ? null : `${width} ${height} ${body.dataset.layout} ${font}`;
+    const base = screenAt(baseFontSize);
+    const fitFor = base === null ? null : `${width} ${height} ${base.width} ${base.height} ${window.devicePixelRatio}`;
     if (fitFor !== null && fitFor === fittedFor) return;
     fittedFor = fitFor;
-    term.options.fontSize = baseFontSize;
-    const screen = box.getBoundingClientRect();
-    const baseCellWidth = box.querySelector('.xterm-screen').getBoundingClientRect().width / term.cols;
+    const around = edges();
+    let shown = base;
+    if (!predictable) {
+      term.options.fontSize = baseFontSize;
+      shown = box.querySelector('.xterm-screen').getBoundingClientRect();
+    }
+    const screen = { width: shown.width + around.width, height: shown.height + around.height };
+    const baseCellWidth = shown.width / term.cols;
     const scaleWith = (place) => {
       body.dataset.aside = place;
       // Lines beside the terminal that are taller than the window would
@@ -78,13 +98,30 @@ window.createLayout = ({ term, transcript }) => {
         ? Math.min((width - aside.offsetWidth - 32) / screen.width, (height - 16) / screen.height)
         : Math.min((width - 16) / screen.width, (height - aside.offsetHeight - 40) / screen.height);
     };
+    // The lines as the terminal layout shows them, whichever layout is shown:
+    // fitted in the transcript's, where fewer show, the terminal would be
+    // found larger than it can be, and the page would switch to it.
+    body.dataset.fitting = '';
     const under = scaleWith('under');
     const beside = scaleWith('beside');
+    delete body.dataset.fitting;
     body.dataset.aside = beside > under ? 'beside' : 'under';
     const largest = Math.floor(2 * minCellWidth * baseFontSize / baseCellWidth);
     const size = Math.max(6, Math.min(largest, Math.floor(baseFontSize * Math.max(under, beside))));
     cellWidth = baseCellWidth * (size / baseFontSize);
     term.options.fontSize = size;
+  };
+  // The emulator opens at the size fitted for the window, unless its screen
+  // cannot be worked out before it has one.
+  const open = () => {
+    if (predictable) fitTerminal();
+    term.open(box);
+    const shown = box.querySelector('.xterm-screen').getBoundingClientRect();
+    const expected = screenAt(term.options.fontSize);
+    if (predictable && Math.abs(shown.width - expected.width) < 0.01 && Math.abs(shown.height - expected.height) < 0.01) return;
+    predictable = false;
+    fittedFor = null;
+    fitTerminal();
   };
 
   const show = (name) => {
@@ -141,10 +178,9 @@ window.createLayout = ({ term, transcript }) => {
     focus();
   });
 
-  // Fitted first as it is shown in the terminal layout, the one a desktop
-  // gets, so that showing it needs no second fit.
+  // Opened in the terminal layout, the one a desktop gets.
   body.dataset.layout = 'terminal';
-  fitTerminal();
+  open();
   followViewport();
   show(preferred());
   return { focus };

@@ -30,11 +30,11 @@
   const term = new Terminal(hostageTerminalOptions);
   const bridge = new GameBridge();
   term.loadAddon(bridge);
-  term.open(document.getElementById('terminal'));
-  term.textarea.setAttribute('aria-label', words.command);
   const transcript = createTranscript({ send: (keys) => bridge.press(keys), words });
   bridge.showLinesIn(transcript);
+  // Opens the terminal, at the size fitted for the window.
   const layout = createLayout({ term, transcript });
+  term.textarea.setAttribute('aria-label', words.command);
   hostageKeyboard(term, layout.focus);
   // Keys typed while the game loads wait for it, as in a terminal's queue.
   layout.focus();

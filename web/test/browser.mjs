@@ -1,7 +1,7 @@
 // A browser with the built page open, and what the page said and asked for
 // while it ran. HOSTAGE_BROWSER picks the engine: chromium (the default),
 // firefox or webkit, each the build that Debian packages.
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -13,6 +13,16 @@ export const pageFile = join(buildDir, 'hostage.html');
 export const pageUrl = pathToFileURL(pageFile).href;
 // The page in each language, whatever the browser's own languages.
 export const pageIn = (language) => `${pageUrl}#${language}`;
+
+// A copy of the page that runs `script` before any script of its own (which
+// every engine's driver can open, where not every one can run a script
+// first), in `language`.
+export function pageRunningFirst(name, script, language = 'ru') {
+  const copy = join(buildDir, 'run-first', `${name}.html`);
+  mkdirSync(dirname(copy), { recursive: true });
+  writeFileSync(copy, readFileSync(pageFile, 'utf8').replace('<head>', () => `<head><script>${script}</script>`));
+  return `${pathToFileURL(copy).href}#${language}`;
+}
 
 export const engine = process.env.HOSTAGE_BROWSER ?? 'chromium';
 export const engines = ['chromium', 'firefox', 'webkit'];

@@ -3,7 +3,7 @@
 // fits the window, and another game once one is over.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { engine, launch, openPage, pageIn, pageUrl } from './browser.mjs';
+import { engine, launch, openPage, pageIn, pageRunningFirst, pageUrl } from './browser.mjs';
 import { atOpening, atPrompt, enterTheFlat, firstPromptRow, terminalState, titles, typeCommand, waitFor } from './game-page.mjs';
 
 let chromium;
@@ -47,9 +47,15 @@ const windows = [
   { name: 'a large window', width: 1900, height: 1200, chosen: 'terminal' },
   { name: 'a short, wide window', width: 1500, height: 480, chosen: 'terminal', tall: true },
 ];
-for (const size of windows) {
-  test(`the whole terminal fits ${size.name}, as large as it allows`, async () => {
-    const { page, problems } = await openPage(chromium.browser);
+// Without a canvas to measure the font with, the emulator measures it in
+// the page, and the page the screen the emulator draws.
+const measures = [
+  { name: '' },
+  { name: ', with no canvas to measure the font', url: () => pageRunningFirst('no-canvas', 'delete window.OffscreenCanvas;') },
+];
+for (const [size, measure] of windows.flatMap((w) => measures.map((m) => [w, m]))) {
+  test(`the whole terminal fits ${size.name}, as large as it allows${measure.name}`, async () => {
+    const { page, problems } = await openPage(chromium.browser, measure.url?.());
     await page.setViewport({ width: size.width, height: size.height });
     await waitFor(page, 'the opening', atOpening);
     // The window's new size seen, and a frame drawn at it.
@@ -69,6 +75,45 @@ for (const size of windows) {
     // Not left at a size a larger window would not need.
     assert.ok(box.width > size.width * 0.6 || box.height > size.height * 0.6, JSON.stringify(box));
     if (size.tall) assert.ok(box.height > size.height * 0.85, `${box.height} px of ${size.height} px high`);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
+
+// Every font size the emulator gives its rows, as it writes them into its
+// style, each time it changes, with the window's size then (a mutation
+// observer sees every text written, not only what is left at the end of
+// the page's script).
+const recordFontSizes = `window.fontSizes = [];
+new MutationObserver((records) => {
+  for (const record of records) {
+    for (const node of record.addedNodes) {
+      const size = /xterm-rows \\{[^}]*font-size: (\\d+)px/.exec(node.textContent ?? '');
+      if (size && Number(size[1]) !== window.fontSizes.at(-1)?.size) {
+        window.fontSizes.push({ size: Number(size[1]), window: innerWidth + 'x' + innerHeight });
+      }
+    }
+  }
+}).observe(document, { childList: true, subtree: true });`;
+// Each change of font costs the emulator its measures and a full redraw:
+// the terminal opens at its size, and changes it only for a new window
+// (WebKit's window grows and shrinks once as its page loads).
+const openings = [
+  { width: 800, height: 600 },
+  { width: 1900, height: 1200 },
+  { width: 1500, height: 480 },
+  { width: 480, height: 360 },
+];
+for (const size of openings) {
+  test(`opened in ${size.width}x${size.height}, the terminal opens at the size it is fitted to`, async () => {
+    const url = pageRunningFirst('font-sizes', recordFontSizes);
+    const { page, problems } = await openPage(chromium.browser, url, { beforeLoad: (p) => p.setViewport(size) });
+    await waitFor(page, 'the opening', atOpening);
+    await nextFrame(page);
+    const { sizes, fitted } = await page.evaluate(() => ({ sizes: window.fontSizes, fitted: window.hostage.term.options.fontSize }));
+    assert.equal(sizes[0].window, `${size.width}x${size.height}`, JSON.stringify(sizes));
+    assert.ok(sizes.every((seen, i) => i === 0 || seen.window !== sizes[i - 1].window), JSON.stringify(sizes));
+    assert.equal(sizes.at(-1).size, fitted);
     assert.deepEqual(problems, []);
     await page.close();
   });
@@ -392,6 +437,27 @@ const fitSizes = [
   { name: 'a short, wide window', width: 1280, height: 500 },
   { name: '1100x800', width: 1100, height: 800 },
 ];
+// Windows too small for the terminal's cells, where the lines the
+// transcript shows fewer of would leave room for larger ones: nudged by a
+// pixel and back, the page keeps the transcript.
+const tooSmall = [
+  { width: 800, height: 550 },
+  { width: 480, height: 360 },
+];
+for (const size of tooSmall) {
+  test(`in ${size.width}x${size.height} the page keeps the transcript as the window changes`, async () => {
+    const { page, problems } = await openPage(chromium.browser, undefined, { beforeLoad: (p) => p.setViewport(size) });
+    await waitFor(page, 'the opening', atOpening);
+    for (const step of [size, { ...size, height: size.height + 1 }, size]) {
+      await page.setViewport(step);
+      await sized(page, step);
+      assert.equal(await page.evaluate(() => document.body.dataset.layout), 'transcript', JSON.stringify(step));
+    }
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
+
 const approaches = [
   { name: 'opened at it' },
   { name: 'from a larger window', scale: 1.4 },
