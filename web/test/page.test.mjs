@@ -103,9 +103,13 @@ const openings = [
   { width: 1900, height: 1200 },
   { width: 1500, height: 480 },
   { width: 480, height: 360 },
+  { width: 1300, height: 900, deviceScaleFactor: 1.5 },
 ];
 for (const size of openings) {
-  test(`opened in ${size.width}x${size.height}, the terminal opens at the size it is fitted to`, async () => {
+  const ratio = size.deviceScaleFactor ? ` at a pixel ratio of ${size.deviceScaleFactor}` : '';
+  test(`opened in ${size.width}x${size.height}${ratio}, the terminal opens at the size it is fitted to`, {
+    skip: ratio !== '' && engine === 'webkit' && 'WebKit over WebDriver cannot set the pixel ratio',
+  }, async () => {
     const url = pageRunningFirst('font-sizes', recordFontSizes);
     const { page, problems } = await openPage(chromium.browser, url, { beforeLoad: (p) => p.setViewport(size) });
     await waitFor(page, 'the opening', atOpening);
