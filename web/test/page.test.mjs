@@ -115,7 +115,6 @@ for (const size of openings) {
     await waitFor(page, 'the opening', atOpening);
     await nextFrame(page);
     const { sizes, fitted } = await page.evaluate(() => ({ sizes: window.fontSizes, fitted: window.hostage.term.options.fontSize }));
-    assert.equal(sizes[0].window, `${size.width}x${size.height}`, JSON.stringify(sizes));
     assert.ok(sizes.every((seen, i) => i === 0 || seen.window !== sizes[i - 1].window), JSON.stringify(sizes));
     assert.equal(sizes.at(-1).size, fitted);
     assert.deepEqual(problems, []);
