@@ -17,8 +17,10 @@ test('the page opens with its title, the how-to line and the keyboard on the ter
   const how = await page.$eval('#how', (e) => e.checkVisibility() && e.textContent);
   for (const word of ['латинскими', 'Enter', 'Backspace', 'Esc', 'help']) assert.match(how, new RegExp(word));
   assert.equal(await page.evaluate(() => document.querySelector('#terminal').contains(document.activeElement)), true);
-  // The rows are text in the page, as a screen reader or a search finds them.
-  assert.match(await page.$eval('.xterm-rows', (e) => e.textContent), /З А Л О Ж Н И К/);
+  // The rows are text in the page, as a screen reader or a search finds
+  // them, from the emulator's next frame (WebKit's may come well after the
+  // game's first wait).
+  await page.waitForFunction(() => document.querySelector('.xterm-rows').textContent.includes('З А Л О Ж Н И К'));
   assert.equal(await page.$eval('#ended', (e) => e.hidden), true);
   assert.deepEqual(problems, []);
   await page.close();
