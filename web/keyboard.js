@@ -25,14 +25,6 @@ function hostageKeyboard(term, focusGame) {
     return true;
   });
 
-  // Text that comes with no key press (voice input, some on-screen
-  // keyboards), which the emulator takes only outside its screen-reader mode.
-  let keyDown = false;
-  term.textarea.addEventListener('keydown', () => { keyDown = true; }, true);
-  term.textarea.addEventListener('keyup', () => { keyDown = false; }, true);
-  term.textarea.addEventListener('input', (event) => {
-    if (term.options.screenReaderMode && !keyDown && event.inputType === 'insertText' && event.data) term.input(event.data);
-  });
 
   // A click on no control (the margin, the how-to line) leaves the keyboard
   // with the game, at once, so that a key typed right after it is not lost.
@@ -52,4 +44,19 @@ function hostageKeyboard(term, focusGame) {
     Object.defineProperty(copy, 'keyCode', { value: event.keyCode });
     if (!term.textarea.dispatchEvent(copy)) event.preventDefault();
   }, true);
+
+  return {
+    // The emulator has opened: its textarea is there.
+    terminalOpened() {
+      // Text that comes with no key press (voice input, some on-screen
+      // keyboards), which the emulator takes only outside its screen-reader
+      // mode.
+      let keyDown = false;
+      term.textarea.addEventListener('keydown', () => { keyDown = true; }, true);
+      term.textarea.addEventListener('keyup', () => { keyDown = false; }, true);
+      term.textarea.addEventListener('input', (event) => {
+        if (term.options.screenReaderMode && !keyDown && event.inputType === 'insertText' && event.data) term.input(event.data);
+      });
+    },
+  };
 }

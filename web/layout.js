@@ -20,7 +20,8 @@ const screenMeasurer = (family, columns, rows) => {
   };
 };
 
-window.createLayout = ({ term, transcript }) => {
+// `onOpen` is called once the emulator has opened, with its textarea.
+window.createLayout = ({ term, transcript, onOpen }) => {
   const root = document.documentElement;
   const body = document.body;
   const box = document.getElementById('terminal');
@@ -111,14 +112,20 @@ window.createLayout = ({ term, transcript }) => {
     cellWidth = baseCellWidth * (size / baseFontSize);
     term.options.fontSize = size;
   };
-  // The emulator opens at the size fitted for the window, unless its screen
-  // cannot be worked out before it has one.
-  const open = () => {
-    if (predictable) fitTerminal();
+  // The emulator opens once, the first time the terminal is shown, at the
+  // size fitted for the window; at once where its screen cannot be worked
+  // out before it has one. Until then (on a phone, say) it draws nothing.
+  let opened = false;
+  const openTerminal = () => {
+    if (opened) return;
+    opened = true;
     term.open(box);
-    const shown = box.querySelector('.xterm-screen').getBoundingClientRect();
-    const expected = screenAt(term.options.fontSize);
-    if (predictable && Math.abs(shown.width - expected.width) < 0.01 && Math.abs(shown.height - expected.height) < 0.01) return;
+    onOpen();
+    if (predictable) {
+      const shown = box.querySelector('.xterm-screen').getBoundingClientRect();
+      const expected = screenAt(term.options.fontSize);
+      if (Math.abs(shown.width - expected.width) < 0.01 && Math.abs(shown.height - expected.height) < 0.01) return;
+    }
     predictable = false;
     fittedFor = null;
     fitTerminal();
@@ -132,6 +139,7 @@ window.createLayout = ({ term, transcript }) => {
     body.dataset.layout = name;
     toggle.setAttribute('aria-pressed', String(name === 'transcript'));
     if (name === 'terminal') {
+      openTerminal();
       fitTerminal();
       term.refresh(0, term.rows - 1);
     } else {
@@ -178,9 +186,11 @@ window.createLayout = ({ term, transcript }) => {
     focus();
   });
 
-  // Opened in the terminal layout, the one a desktop gets.
+  // Fitted in the terminal layout, the one a desktop gets.
   body.dataset.layout = 'terminal';
-  open();
+  if (predictable) fitTerminal();
+  else openTerminal();
+  if (preferred() === 'terminal') openTerminal();
   followViewport();
   show(preferred());
   return { focus };

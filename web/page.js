@@ -32,10 +32,16 @@
   term.loadAddon(bridge);
   const transcript = createTranscript({ send: (keys) => bridge.press(keys), words });
   bridge.showLinesIn(transcript);
-  // Opens the terminal, at the size fitted for the window.
-  const layout = createLayout({ term, transcript });
-  term.textarea.setAttribute('aria-label', words.command);
-  hostageKeyboard(term, layout.focus);
+  // `layout` is read only once a key or a click comes, when it is there.
+  const keyboard = hostageKeyboard(term, () => layout.focus());
+  const layout = createLayout({
+    term,
+    transcript,
+    onOpen: () => {
+      term.textarea.setAttribute('aria-label', words.command);
+      keyboard.terminalOpened();
+    },
+  });
   // Keys typed while the game loads wait for it, as in a terminal's queue.
   layout.focus();
 

@@ -115,6 +115,13 @@ for (const size of openings) {
     const url = pageRunningFirst('font-sizes', recordFontSizes);
     const { page, problems } = await openPage(chromium.browser, url, { beforeLoad: (p) => p.setViewport(size) });
     await waitFor(page, 'the opening', atOpening);
+    // Where the page shows the transcript, the emulator opens only once the
+    // terminal is shown.
+    if (await page.evaluate(() => document.body.dataset.layout) === 'transcript') {
+      assert.equal(await page.evaluate(() => document.querySelector('#terminal .xterm') === null), true);
+      await page.click('#layout');
+      await page.evaluate(() => localStorage.clear());
+    }
     await nextFrame(page);
     const { sizes, fitted } = await page.evaluate(() => ({ sizes: window.fontSizes, fitted: window.hostage.term.options.fontSize }));
     assert.ok(sizes.every((seen, i) => i === 0 || seen.window !== sizes[i - 1].window), JSON.stringify(sizes));

@@ -113,9 +113,12 @@ test('the field is a plain one for commands, labelled, and the transcript is rea
 test('the layout chosen with the switch is the one the page opens with next time', { skip }, async () => {
   const { page, problems, context } = await openOn(chromium.browser, phone);
   await waitForTranscript(page, 'the title', atTitle);
+  // The emulator opens, with the game's screen, only once it is shown.
+  assert.equal(await page.evaluate(() => document.querySelector('#terminal .xterm') === null), true);
   for (const layout of ['terminal', 'transcript']) {
     await page.tap('#layout');
     assert.equal((await transcriptState(page)).layout, layout);
+    if (layout === 'terminal') await page.waitForFunction(() => document.querySelector('.xterm-rows').textContent.includes('З А Л О Ж Н И К'));
     await page.reload();
     await waitForTranscript(page, 'the title after a reload', atTitle);
     assert.equal((await transcriptState(page)).layout, layout);
