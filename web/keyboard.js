@@ -25,7 +25,6 @@ function hostageKeyboard(term, focusGame) {
     return true;
   });
 
-
   // A click on no control (the margin, the how-to line) leaves the keyboard
   // with the game, at once, so that a key typed right after it is not lost.
   document.addEventListener('mousedown', (event) => {
