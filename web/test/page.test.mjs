@@ -451,9 +451,11 @@ const fitSizes = [
 ];
 // Windows too small for the terminal's cells, where the lines the
 // transcript shows fewer of would leave room for larger ones: nudged by a
-// pixel and back, the page keeps the transcript.
+// pixel and back, the page keeps the transcript, with its lines across the
+// window (in 700x420 the terminal would have them beside it).
 const tooSmall = [
   { width: 800, height: 550 },
+  { width: 700, height: 420 },
   { width: 480, height: 360 },
 ];
 for (const size of tooSmall) {
@@ -464,6 +466,8 @@ for (const size of tooSmall) {
       await page.setViewport(step);
       await sized(page, step);
       assert.equal(await page.evaluate(() => document.body.dataset.layout), 'transcript', JSON.stringify(step));
+      const lines = await page.evaluate(() => document.getElementById('aside').getBoundingClientRect().width);
+      assert.ok(lines > step.width * 0.9, `lines ${lines} px wide in ${step.width} px`);
     }
     assert.deepEqual(problems, []);
     await page.close();
