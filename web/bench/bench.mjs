@@ -6,7 +6,7 @@ import { basename, dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { emulator, terminalOptionsJs } from '../page-parts.mjs';
-import { engine, launch } from '../test/browser.mjs';
+import { engine, launch, pageRunningFirst } from '../test/browser.mjs';
 import { atOpening, firstPromptRow, waitFor } from '../test/game-page.mjs';
 
 const [pagePath, gameJsPath] = process.argv.slice(2);
@@ -63,21 +63,18 @@ const chromium = await launch();
 const { browser } = chromium;
 
 // Navigation start to the title in the DOM's rows, seen by a script put
-// first into a copy of the page, so that every engine's driver can read it.
+// first into a copy of the page, so that every engine's driver can read it;
+// in Russian, whatever the browser's languages.
 const watched = (url) => {
-  const observer = `<script>new MutationObserver((_, observer) => {
+  const observer = `new MutationObserver((_, observer) => {
   const shown = document.querySelector('.xterm-rows');
   if (shown && shown.textContent.includes(${JSON.stringify(kTitle)})) {
     window.titleAt = performance.now();
     observer.disconnect();
   }
-}).observe(document, { childList: true, subtree: true, characterData: true });</script>`;
+}).observe(document, { childList: true, subtree: true, characterData: true });`;
   const path = fileURLToPath(url);
-  const copy = join(dirname(pagePath), 'bench', `watched-${basename(path)}`);
-  mkdirSync(dirname(copy), { recursive: true });
-  writeFileSync(copy, readFileSync(path, 'utf8').replace('<head>', () => `<head>${observer}`));
-  // In Russian, whatever the browser's languages.
-  return `${pathToFileURL(copy).href}#ru`;
+  return pageRunningFirst(`watched-${basename(path, '.html')}`, observer, { from: path });
 };
 async function timeToTitle(url) {
   const tab = await browser.newPage();

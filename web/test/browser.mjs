@@ -14,13 +14,13 @@ export const pageUrl = pathToFileURL(pageFile).href;
 // The page in each language, whatever the browser's own languages.
 export const pageIn = (language) => `${pageUrl}#${language}`;
 
-// A copy of the page that runs `script` before any script of its own (which
-// every engine's driver can open, where not every one can run a script
-// first), in `language`.
-export function pageRunningFirst(name, script, language = 'ru') {
+// A copy of the page (or of the page file `from`) that runs `script` before
+// any script of its own (which every engine's driver can open, where not
+// every one can run a script first), in `language`.
+export function pageRunningFirst(name, script, { from = pageFile, language = 'ru' } = {}) {
   const copy = join(buildDir, 'run-first', `${name}.html`);
   mkdirSync(dirname(copy), { recursive: true });
-  writeFileSync(copy, readFileSync(pageFile, 'utf8').replace('<head>', () => `<head><script>${script}</script>`));
+  writeFileSync(copy, readFileSync(from, 'utf8').replace('<head>', () => `<head><script>${script}</script>`));
   return `${pathToFileURL(copy).href}#${language}`;
 }
 
