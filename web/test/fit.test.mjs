@@ -208,6 +208,49 @@ for (const size of fitSizes) {
   });
 }
 
+// Windows too small for the terminal's cells, where the page fits the
+// terminal while it shows the transcript: the lines it measures are those
+// the terminal shows, with nothing of the transcript's (the switch's check
+// mark would make them taller beside the terminal in 1000x360), so the
+// player's switch to the terminal gives it the fit of a page that opens on
+// it, whatever size came before.
+const switchedTo = [
+  { width: 1000, height: 360 },
+  { width: 480, height: 360 },
+];
+const fitWithLines = (page) => page.evaluate(() => ({
+  fontSize: window.hostage.term.options.fontSize,
+  layout: document.body.dataset.layout,
+  aside: document.body.dataset.aside,
+  box: document.querySelector('.xterm-screen').getBoundingClientRect().toJSON(),
+}));
+for (const size of switchedTo) {
+  test(`in ${size.width}x${size.height} the terminal switched to has the fit of a page opened on it`, async () => {
+    // Resized to the window, as the page may be fitted at load in the
+    // terminal's layout, before it shows the transcript.
+    const larger = { ...size, height: size.height + 20 };
+    const switched = await openPage(chromium.browser, undefined, { beforeLoad: (p) => p.setViewport(larger) });
+    await waitFor(switched.page, 'the opening', atOpening);
+    await switched.page.setViewport(size);
+    await sized(switched.page, size);
+    assert.equal(await switched.page.evaluate(() => document.body.dataset.layout), 'transcript');
+    await switched.page.click('#layout');
+    await nextFrame(switched.page);
+    const fit = await fitWithLines(switched.page);
+    // The choice is kept, so the next page opens on the terminal.
+    const opened = await openPage(chromium.browser, undefined, { beforeLoad: (p) => p.setViewport(size) });
+    await waitFor(opened.page, 'the opening', atOpening);
+    await nextFrame(opened.page);
+    const fresh = await fitWithLines(opened.page);
+    await opened.page.evaluate(() => localStorage.clear());
+    assert.equal(fresh.layout, 'terminal', 'the choice kept for the next page');
+    assert.deepEqual(fit, fresh);
+    assert.deepEqual([...switched.problems, ...opened.problems], []);
+    await switched.page.close();
+    await opened.page.close();
+  });
+}
+
 // Zoom as the browser does it: at 200% each CSS pixel takes two of the
 // screen's, and the window holds half as many. The game's text is never
 // smaller on the screen for it, in the terminal or in the transcript the
