@@ -1,6 +1,9 @@
 // A browser with the built page open, and what the page said and asked for
 // while it ran. HOSTAGE_BROWSER picks the engine: chromium (the default),
-// firefox or webkit, each the build that Debian packages.
+// firefox or webkit, each the build that Debian packages. HOSTAGE_FONTS
+// picks the fonts: the machine's (the default), or `named`, only the
+// families the page names (DejaVu and Liberation), as on a machine that
+// has no others.
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -27,6 +30,26 @@ export function pageRunningFirst(name, script, { from = pageFile, language = 'ru
 export const engine = process.env.HOSTAGE_BROWSER ?? 'chromium';
 export const engines = ['chromium', 'firefox', 'webkit'];
 if (!engines.includes(engine)) throw new Error(`HOSTAGE_BROWSER is ${engine}, not one of ${engines.join(', ')}`);
+
+const fontSets = ['machine', 'named'];
+const fonts = process.env.HOSTAGE_FONTS ?? 'machine';
+if (!fontSets.includes(fonts)) throw new Error(`HOSTAGE_FONTS is ${fonts}, not one of ${fontSets.join(', ')}`);
+// The machine's font configuration with every font rejected but those the
+// page names; the browsers read it from the environment they inherit.
+if (fonts === 'named') {
+  const accepted = ['DejaVu Sans', 'DejaVu Sans Mono', 'DejaVu Serif', 'Liberation Mono', 'Liberation Sans', 'Liberation Serif']
+    .map((family) => `<acceptfont><pattern><patelt name="family"><string>${family}</string></patelt></pattern></acceptfont>`);
+  const config = join(mkdtempSync(join(tmpdir(), 'hostage-fonts-')), 'fonts.conf');
+  writeFileSync(config, `<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <selectfont><rejectfont><pattern/></rejectfont>${accepted.join('')}</selectfont>
+</fontconfig>
+`);
+  process.env.FONTCONFIG_FILE = config;
+  process.on('exit', () => rmSync(dirname(config), { recursive: true, force: true }));
+}
 
 const viewport = { width: 1024, height: 720 };
 // A page that hangs fails its test in seconds, not minutes.
