@@ -77,6 +77,17 @@ window.createLayout = ({ term, transcript, onOpen }) => {
   // fit for the same window and font as the last is not done again.
   let fittedFor = null;
   const fitTerminal = () => {
+    // With no scrollbars: a terminal fitted for a larger window overflows
+    // this one until it is fitted again, and the scrollbars it brings would
+    // narrow the window and the lines it is fitted to.
+    root.style.overflow = 'hidden';
+    try {
+      fitTerminalInRoom();
+    } finally {
+      root.style.overflow = '';
+    }
+  };
+  const fitTerminalInRoom = () => {
     const { width, height } = room();
     const base = screenAt(baseFontSize);
     const fitFor = base === null ? null : `${width} ${height} ${base.width} ${base.height} ${window.devicePixelRatio}`;

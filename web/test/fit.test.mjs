@@ -41,11 +41,13 @@ for (const [size, measure] of windows.flatMap((w) => measures.map((m) => [w, m])
     assert.equal(await page.evaluate(() => document.body.dataset.layout), size.chosen);
     if (size.chosen !== 'terminal') {
       await page.click('#layout');
-      // The page keeps the choice: forgotten, for the next test's page to choose.
-      await page.evaluate(() => localStorage.clear());
       await nextFrame();
     }
     const box = await page.$eval('.xterm-screen', (e) => e.getBoundingClientRect().toJSON());
+    // The page keeps the choice: forgotten, for the next test's page to
+    // choose, once the page is done with it (a scrollbar's coming and going
+    // makes it choose again, by the window once the choice is gone).
+    await page.evaluate(() => localStorage.clear());
     assert.ok(box.left >= 0 && box.right <= size.width, `columns ${box.left}..${box.right} of ${size.width}`);
     assert.ok(box.top >= 0 && box.bottom <= size.height, `rows ${box.top}..${box.bottom} of ${size.height}`);
     // Not left at a size a larger window would not need.
@@ -63,14 +65,15 @@ for (const [size, measure] of windows.flatMap((w) => measures.map((m) => [w, m])
 const recordFontSizes = `window.fontSizes = [];
 new MutationObserver((records) => {
   for (const record of records) {
-    for (const node of record.addedNodes) {
+    const written = record.type === 'characterData' ? [record.target] : record.addedNodes;
+    for (const node of written) {
       const size = /xterm-rows \\{[^}]*font-size: (\\d+)px/.exec(node.textContent ?? '');
       if (size && Number(size[1]) !== window.fontSizes.at(-1)?.size) {
         window.fontSizes.push({ size: Number(size[1]), window: innerWidth + 'x' + innerHeight });
       }
     }
   }
-}).observe(document, { childList: true, subtree: true });`;
+}).observe(document, { childList: true, characterData: true, subtree: true });`;
 // Each change of font costs the emulator its measures and a full redraw:
 // the terminal opens at its size, and changes it only for a new window
 // (WebKit's window grows and shrinks once as its page loads).
@@ -94,12 +97,33 @@ for (const size of openings) {
     if (await page.evaluate(() => document.body.dataset.layout) === 'transcript') {
       assert.equal(await page.evaluate(() => document.querySelector('#terminal .xterm') === null), true);
       await page.click('#layout');
-      await page.evaluate(() => localStorage.clear());
     }
     await nextFrame(page);
     const { sizes, fitted } = await page.evaluate(() => ({ sizes: window.fontSizes, fitted: window.hostage.term.options.fontSize }));
+    await page.evaluate(() => localStorage.clear());
     assert.ok(sizes.every((seen, i) => i === 0 || seen.window !== sizes[i - 1].window), JSON.stringify(sizes));
     assert.equal(sizes.at(-1).size, fitted);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
+
+// Resized from a larger window, whose terminal overflows the new one
+// until it is fitted again: fitted once, for the window, not first for the
+// room its scrollbars leave.
+for (const size of [{ width: 800, height: 600 }, { width: 1100, height: 800 }]) {
+  test(`resized to ${size.width}x${size.height} from a larger window, the terminal's font changes once`, async () => {
+    const url = pageRunningFirst('font-sizes', recordFontSizes);
+    const larger = { width: Math.round(size.width * 1.4), height: Math.round(size.height * 1.4) };
+    const { page, problems } = await openPage(chromium.browser, url, { beforeLoad: (p) => p.setViewport(larger) });
+    await waitFor(page, 'the opening', atOpening);
+    await sized(page, larger);
+    await page.setViewport(size);
+    await sized(page, size);
+    // The emulator writes the new font into its style as it draws next.
+    await page.waitForFunction(() => window.fontSizes.at(-1).size === window.hostage.term.options.fontSize);
+    const sizes = await page.evaluate(() => window.fontSizes);
+    assert.ok(sizes.every((seen, i) => i === 0 || seen.window !== sizes[i - 1].window), JSON.stringify(sizes));
     assert.deepEqual(problems, []);
     await page.close();
   });
@@ -186,7 +210,7 @@ for (const size of fitSizes) {
         await sized(page, start);
         // A smaller window may show the transcript: the line is typed in
         // the terminal all the same. The switch is remembered until the
-        // window has its size, then forgotten for the next page.
+        // fit is read, then forgotten for the next page.
         if (await page.evaluate(() => document.body.dataset.layout) === 'transcript') await page.click('#layout');
         await page.keyboard.press('Enter');
         await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
@@ -195,8 +219,8 @@ for (const size of fitSizes) {
         await waitFor(page, 'the echo', (s) => s.screen[firstPromptRow] === `? ${halfLine}`);
         await page.setViewport(size);
         await sized(page, size);
-        await page.evaluate(() => localStorage.clear());
         const fit = await fitAt(page);
+        await page.evaluate(() => localStorage.clear());
         assert.equal(fit.layout, 'terminal');
         if (fresh === undefined) fresh = fit;
         else assert.deepEqual(fit, fresh, `${way.name} against opened at it`);
