@@ -585,7 +585,12 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageCase{"RussianLocale", {"LANG=ru_RU.UTF-8"}, {}, "ru", "ru"},
         LanguageCase{"CLocaleWithLanguage", {"LANGUAGE=en", "LC_ALL=C"}, {}, "ru", "en"},
         LanguageCase{"OptionOverARussianLocale", {"LANG=ru_RU.UTF-8"}, {"--lang=en"}, "en", "en"},
-        LanguageCase{"ShortOptionOverAnEnglishLocale", {"LANG=en_US.UTF-8"}, {"-l", "ru"}, "ru", "ru"}),
+        LanguageCase{"ShortOptionOverAnEnglishLocale", {"LANG=en_US.UTF-8"}, {"-l", "ru"}, "ru", "ru"},
+        // A language the game lacks: the game in its Russian original, the
+        // program's words in their English one.
+        LanguageCase{"GermanLocale", {"LANG=de_DE.UTF-8"}, {}, "ru", "en"},
+        LanguageCase{"BrazilianLocale", {"LC_ALL=pt_BR", "LANG=ru_RU.UTF-8"}, {}, "ru", "en"},
+        LanguageCase{"GermanList", {"LANGUAGE=de:pt_BR", "LANG=de_DE.UTF-8"}, {}, "ru", "en"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LanguageOption, AnUnknownLanguageIsRefusedInTheLocalesWords) {
