@@ -46,7 +46,7 @@ struct ProgramWords {
   std::span<const std::string_view> version;
   std::string_view unexpectedArgument;  // the argument
   std::string_view unknownOption;       // the option
-  std::string_view unknownLanguage;     // the language
+  std::string_view unknownLanguage;     // the language, then the option
   std::string_view missingLanguage;     // the option
   std::string_view cannotWriteOutput;
   std::string_view cannotReadInput;
@@ -130,7 +130,7 @@ inline constexpr ProgramWords kEnglish{
     .version = english::version,
     .unexpectedArgument = "unexpected argument '{}' (try --help)"_cp866,
     .unknownOption = "unknown option '{}' (try --help)"_cp866,
-    .unknownLanguage = "no language '{}': --lang takes ru or en"_cp866,
+    .unknownLanguage = "unknown language '{}' for {}: use ru or en"_cp866,
     .missingLanguage = "{} needs a language: ru or en"_cp866,
     .cannotWriteOutput = "cannot write standard output"_cp866,
     .cannotReadInput = "cannot read standard input"_cp866,
@@ -187,7 +187,7 @@ inline constexpr ProgramWords kRussian{
     .version = russian::version,
     .unexpectedArgument = "лишний аргумент '{}' (см. --help)"_cp866,
     .unknownOption = "неизвестный параметр '{}' (см. --help)"_cp866,
-    .unknownLanguage = "нет языка '{}': --lang принимает ru или en"_cp866,
+    .unknownLanguage = "неизвестный язык '{}' для {}: укажите ru или en"_cp866,
     .missingLanguage = "после {} нужен язык: ru или en"_cp866,
     .cannotWriteOutput = "не удаётся записать стандартный вывод"_cp866,
     .cannotReadInput = "не удаётся прочитать стандартный ввод"_cp866,
