@@ -647,10 +647,11 @@ TEST_P(StreamFailureTest, EndsTheRunAsAFailure) {
 INSTANTIATE_TEST_SUITE_P(
     Streams, StreamFailureTest,
     ::testing::Values(
-        StreamFailureCase{"HelpToAFullDisk", {"--help"}, "", {.outputFile = "/dev/full"}, 1, "No space left on device"},
+        StreamFailureCase{"HelpToAFullDisk", {"--help"}, "", {.outputFile = "/dev/full"}, 1,
+                          "cannot write to standard output: No space left on device"},
         StreamFailureCase{"VersionToAFullDisk", {"-V"}, "", {.outputFile = "/dev/full"}, 1, "No space left on device"},
         StreamFailureCase{"GameToAFullDisk", {}, "\nnorth\nexit\n", {.outputFile = "/dev/full"}, 1,
-                          "No space left on device"},
+                          "cannot write to standard output: No space left on device"},
         StreamFailureCase{"HelpToAPipeNobodyReads", {"--help"}, "", {.outputUnread = true}, 0},
         StreamFailureCase{"GameToAPipeNobodyReads", {}, "\nnorth\nexit\n", {.outputUnread = true}, 0},
         StreamFailureCase{"HelpToAPipeNobodyReadsWithSigpipeIgnored", {"--help"}, "",
@@ -667,7 +668,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Said in the words of a Russian locale.
         StreamFailureCase{"GameToAFullDiskInRussian", {}, "\nexit\n",
                           {.outputFile = "/dev/full", .environment = {"LANG=ru_RU.UTF-8"}}, 1,
-                          "не удаётся записать стандартный вывод: на устройстве не осталось места"},
+                          "не удаётся записать в стандартный вывод: на устройстве не осталось места"},
         StreamFailureCase{"KeysFromADirectoryInRussian", {}, "",
                           {.inputFile = "/", .environment = {"LANG=ru_RU.UTF-8"}}, 1,
                           "не удаётся прочитать стандартный ввод: это каталог"}),
