@@ -30,8 +30,8 @@ struct LanguageChoice {
 
 // The messages' locale is the first of LC_ALL, LC_MESSAGES and LANG that is
 // set and not empty, else C. Unless it is C or POSIX, a LANGUAGE list (say
-// "de:en:ru") stands before it: its first entry in a language the game has
-// decides. A locale or list of no such language gets the originals.
+// "de:en:ru") takes precedence over it: its first entry in a language the game
+// has decides. A locale or list of no such language gets the originals.
 LanguageChoice chooseLanguage(const LocaleVariables& variables);
 
 // "ru" or "en", as --lang takes them; nothing for anything else.
