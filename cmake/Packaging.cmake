@@ -159,7 +159,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # CPack puts the summary above this and indents it as Debian wants.
 set(CPACK_PACKAGE_DESCRIPTION "You are a journalist locked in a drug lord's flat. Walk through its six
 rooms, find what you need, and get out through a barred window with the
-evidence. The texts are in Russian; the commands are short English words.
+evidence. The texts are in English or in their Russian original; the
+commands are short English words in both.
 
 On a terminal of at least 80 columns by 24 rows the game draws its own
 screen; through a pipe, or with TERM unset or dumb, it writes plain lines,

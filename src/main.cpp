@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <span>
 #include <string>
@@ -52,13 +53,18 @@ std::string linesOf(std::span<const std::string_view> block, const hostage::Glyp
   return out;
 }
 
-// A pattern's "{}" filled with what the player typed, which is shown as
-// typed (less its control bytes) rather than taken for CP866.
-std::string withTyped(std::string_view pattern, std::string_view typed, const hostage::Glyphs& glyphs) {
-  const std::size_t at = pattern.find("{}");
-  if (at == std::string_view::npos) return hostage::inCharset(pattern, glyphs);
-  return hostage::inCharset(pattern.substr(0, at), glyphs) + hostage::printable(typed) +
-         hostage::inCharset(pattern.substr(at + 2), glyphs);
+// A pattern's "{}"s filled in order with what the player typed, which is
+// shown as typed (less its control bytes) rather than taken for CP866.
+std::string withTyped(std::string_view pattern, std::initializer_list<std::string_view> typed,
+                      const hostage::Glyphs& glyphs) {
+  std::string out;
+  for (const std::string_view value : typed) {
+    const std::size_t at = pattern.find("{}");
+    if (at == std::string_view::npos) break;
+    out += hostage::inCharset(pattern.substr(0, at), glyphs) + hostage::printable(value);
+    pattern.remove_prefix(at + 2);
+  }
+  return out + hostage::inCharset(pattern, glyphs);
 }
 
 std::string_view refusalWords(hostage::Refusal refusal, const hostage::words::ProgramWords& words) {
@@ -92,7 +98,9 @@ int main(int argc, char** argv) {
     case hostage::Request::Version:
       return writeStandardOutput(std::string(kVersionLine) + linesOf(words.version, glyphs), words, glyphs);
     case hostage::Request::Refuse: {
-      std::cerr << "hostage: " << withTyped(refusalWords(arguments.refusal, words), arguments.wrong, glyphs) << '\n';
+      std::cerr << "hostage: "
+                << withTyped(refusalWords(arguments.refusal, words), {arguments.wrong, arguments.option}, glyphs)
+                << '\n';
       return 2;
     }
     case hostage::Request::Play:

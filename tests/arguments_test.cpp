@@ -17,6 +17,8 @@ struct ArgumentCase {
   std::string_view wrong = {};
   std::optional<Language> language = std::nullopt;
   Refusal refusal = Refusal::UnexpectedArgument;
+  // The option an unknown language was given to, as typed.
+  std::string_view option = {};
 };
 
 void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
@@ -33,6 +35,7 @@ TEST_P(ParseArgumentsTest, ReadsTheCommandLine) {
   EXPECT_EQ(arguments.language, c.language);
   if (c.request == Request::Refuse) {
     EXPECT_EQ(arguments.refusal, c.refusal);
+    EXPECT_EQ(arguments.option, c.option);
   }
 }
 
@@ -79,21 +82,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"LanguageAtABundlesEnd", {"-hl", "en"}, Request::Help, {}, Language::English},
                       ArgumentCase{"LastLanguageCounts", {"-l", "en", "--lang=ru"}, Request::Play, {}, Language::Russian},
                       ArgumentCase{"LanguageNamedLikeAnOption", {"-l", "-h"}, Request::Refuse, "-h", {},
-                                   Refusal::UnknownLanguage},
+                                   Refusal::UnknownLanguage, "-l"},
                       ArgumentCase{"LanguageWithHelp", {"--help", "--lang=en"}, Request::Help, {}, Language::English},
                       ArgumentCase{"LanguageAfterTheEndOfOptions", {"--", "--lang=en"}, Request::Refuse, "--lang=en"},
-                      // A language the game has not, or none at all.
-                      ArgumentCase{"UnknownLanguage", {"--lang=de"}, Request::Refuse, "de", {}, Refusal::UnknownLanguage},
+                      // The language in any case.
+                      ArgumentCase{"UpperCaseLanguage", {"--lang=EN"}, Request::Play, {}, Language::English},
+                      ArgumentCase{"MixedCaseLanguage", {"--lang", "rU"}, Request::Play, {}, Language::Russian},
+                      ArgumentCase{"ShortUpperCaseLanguage", {"-l", "RU"}, Request::Play, {}, Language::Russian},
+                      ArgumentCase{"ShortJoinedCapitalisedLanguage", {"-lEn"}, Request::Play, {}, Language::English},
+                      // A language the game has not, or none at all; the refusal
+                      // names the option as it was typed.
+                      ArgumentCase{"UnknownLanguage", {"--lang=de"}, Request::Refuse, "de", {}, Refusal::UnknownLanguage,
+                                   "--lang"},
+                      ArgumentCase{"UnknownLanguageApart", {"--lang", "de"}, Request::Refuse, "de", {},
+                                   Refusal::UnknownLanguage, "--lang"},
+                      ArgumentCase{"ShortUnknownLanguage", {"-l", "DE"}, Request::Refuse, "DE", {},
+                                   Refusal::UnknownLanguage, "-l"},
+                      ArgumentCase{"ShortJoinedUnknownLanguage", {"-lde"}, Request::Refuse, "de", {},
+                                   Refusal::UnknownLanguage, "-l"},
                       ArgumentCase{"LocaleForALanguage", {"--lang=en_US"}, Request::Refuse, "en_US", {},
-                                   Refusal::UnknownLanguage},
-                      ArgumentCase{"EmptyLanguage", {"--lang="}, Request::Refuse, "", {}, Refusal::UnknownLanguage},
-                      ArgumentCase{"UpperCaseLanguage", {"-lEN"}, Request::Refuse, "EN", {}, Refusal::UnknownLanguage},
+                                   Refusal::UnknownLanguage, "--lang"},
+                      ArgumentCase{"EmptyLanguage", {"--lang="}, Request::Refuse, "", {}, Refusal::UnknownLanguage,
+                                   "--lang"},
                       ArgumentCase{"LanguageMissing", {"--lang"}, Request::Refuse, "--lang", {}, Refusal::MissingLanguage},
                       ArgumentCase{"ShortLanguageMissing", {"-l"}, Request::Refuse, "-l", {}, Refusal::MissingLanguage},
                       ArgumentCase{"LanguageMisspelt", {"--language=en"}, Request::Refuse, "--language=en", {},
                                    Refusal::UnknownOption},
                       ArgumentCase{"UnknownLanguageBeforeAWord", {"--lang=xx", "extra"}, Request::Refuse, "xx", {},
-                                   Refusal::UnknownLanguage},
+                                   Refusal::UnknownLanguage, "--lang"},
                       // Help wins over a bad language too.
                       ArgumentCase{"HelpAfterAnUnknownLanguage", {"--lang=xx", "-h"}, Request::Help}),
     [](const auto& info) { return std::string(info.param.name); });

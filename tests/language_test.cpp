@@ -55,14 +55,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Languages of locales.
         ChoiceCase{"English", {.lang = "en_GB.UTF-8"}, kEn, kEn},
         ChoiceCase{"RussianKoi8", {.lang = "ru_RU.KOI8-R"}, kRu, kRu},
-        ChoiceCase{"German", {.lang = "de_DE.UTF-8"}, kRu, kRu},
         ChoiceCase{"EnglishWithAModifier", {.lang = "en@shaw"}, kEn, kEn},
-        ChoiceCase{"LanguageNotAtTheStart", {.lang = "ben_IN"}, kRu, kRu},
+        // A language the game lacks: each in its original.
+        ChoiceCase{"German", {.lang = "de_DE.UTF-8"}, kRu, kEn},
+        ChoiceCase{"BrazilianPortuguese", {.lang = "pt_BR"}, kRu, kEn},
+        ChoiceCase{"LanguageNotAtTheStart", {.lang = "ben_IN"}, kRu, kEn},
         // LANGUAGE's list over the locale: its first entry the game has decides.
         ChoiceCase{"ListEnglishFirst", {.language = "en:ru", .lang = "ru_RU.UTF-8"}, kEn, kEn},
         ChoiceCase{"ListRussianFirst", {.language = "ru:en", .lang = "en_US.UTF-8"}, kRu, kRu},
         ChoiceCase{"ListSkipsLanguagesNotHad", {.language = "de:fr_FR:en_GB", .lang = "ru_RU.UTF-8"}, kEn, kEn},
-        ChoiceCase{"ListOfNoneHadIsTheOriginal", {.language = "de:fr", .lang = "en_US.UTF-8"}, kRu, kRu},
+        ChoiceCase{"ListOfNoneHadIsTheOriginals", {.language = "de:fr", .lang = "en_US.UTF-8"}, kRu, kEn},
         ChoiceCase{"ListWithEmptyEntries", {.language = "::en", .lang = "de_DE"}, kEn, kEn},
         ChoiceCase{"EmptyListIsUnset", {.language = "", .lang = "en_US.UTF-8"}, kEn, kEn}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -38,8 +38,9 @@ LanguageChoice chooseLanguage(const LocaleVariables& variables) {
   } else {
     chosen = languageNamed(languageOf(locale));
   }
-  const Language language = chosen.value_or(Language::Russian);
-  return {language, language};
+  // In a language the game lacks, each falls back to its original: the
+  // game to Russian, the program's words to English.
+  return {chosen.value_or(Language::Russian), chosen.value_or(Language::English)};
 }
 
 }  // namespace hostage

@@ -22,16 +22,16 @@ struct LanguageChoice {
   // The game's texts.
   Language game = Language::Russian;
   // The program's own words (its usage, its notices, what it says on
-  // standard error), whose original is English: the locale's variables
-  // keep them English in the C and POSIX locales, and have them follow the
-  // game otherwise (--lang sets both).
+  // standard error), whose original is English: they follow the locale's
+  // language when the game has it, and stay English otherwise, in the C
+  // and POSIX locales too (--lang sets both).
   Language words = Language::English;
 };
 
 // The messages' locale is the first of LC_ALL, LC_MESSAGES and LANG that is
 // set and not empty, else C. Unless it is C or POSIX, a LANGUAGE list (say
-// "de:en:ru") stands before it: its first entry in a language the game has
-// decides. A locale or list of no such language gets the original.
+// "de:en:ru") takes precedence over it: its first entry in a language the game
+// has decides. A locale or list of no such language gets the originals.
 LanguageChoice chooseLanguage(const LocaleVariables& variables);
 
 // "ru" or "en", as --lang takes them; nothing for anything else.

@@ -46,7 +46,7 @@ struct ProgramWords {
   std::span<const std::string_view> version;
   std::string_view unexpectedArgument;  // the argument
   std::string_view unknownOption;       // the option
-  std::string_view unknownLanguage;     // the language
+  std::string_view unknownLanguage;     // the language, then the option
   std::string_view missingLanguage;     // the option
   std::string_view cannotWriteOutput;
   std::string_view cannotReadInput;
@@ -99,15 +99,15 @@ inline constexpr std::array usage = {
     ""_cp866,
     "A text adventure, in Russian or in English. You are a journalist locked in a"_cp866,
     "drug lord's flat: find a way out through its six rooms, and take the"_cp866,
-    "evidence along."_cp866,
+    "evidence with you."_cp866,
     ""_cp866,
     "Type short English commands in lower case and press Enter: north, south,"_cp866,
-    "east, west, look, look <item>, take <item>, use <item> for <item>,"_cp866,
+    "east, west, look, look <thing>, take <item>, use <item> for <thing>,"_cp866,
     "inventory, help, exit."_cp866,
     ""_cp866,
-    "The game is in English when the locale's messages are (LANGUAGE, LC_ALL,"_cp866,
-    "LC_MESSAGES or LANG, as any translated program reads them) and in Russian"_cp866,
-    "otherwise; --lang=en or --lang=ru (-l en, -l ru) chooses whatever they say."_cp866,
+    "The game is in English when the locale's messages are in English (LANGUAGE,"_cp866,
+    "LC_ALL, LC_MESSAGES or LANG, as any translated program reads them) and in"_cp866,
+    "Russian otherwise; --lang=en or --lang=ru (-l en, -l ru) overrides them."_cp866,
     ""_cp866,
     "On a terminal of at least 80 columns by 24 rows the game draws its own"_cp866,
     "screen. When its output is not a terminal, or TERM is unset or \"dumb\", it"_cp866,
@@ -130,9 +130,9 @@ inline constexpr ProgramWords kEnglish{
     .version = english::version,
     .unexpectedArgument = "unexpected argument '{}' (try --help)"_cp866,
     .unknownOption = "unknown option '{}' (try --help)"_cp866,
-    .unknownLanguage = "no language '{}': --lang takes ru or en"_cp866,
+    .unknownLanguage = "unknown language '{}' for {}: use ru or en"_cp866,
     .missingLanguage = "{} needs a language: ru or en"_cp866,
-    .cannotWriteOutput = "cannot write standard output"_cp866,
+    .cannotWriteOutput = "cannot write to standard output"_cp866,
     .cannotReadInput = "cannot read standard input"_cp866,
     .terminalTooSmall = "the terminal is {} by {}; the game needs at least {} by {}."_cp866,
     .tooSmallNotice = kTooSmallNotice,
@@ -152,9 +152,10 @@ inline constexpr std::array usage = {
     "north, south, east, west, look, look <предмет>, take <предмет>,"_cp866,
     "use <предмет> for <предмет>, inventory, help, exit."_cp866,
     ""_cp866,
-    "Игра идёт по-английски, когда сообщения локали английские (LANGUAGE, LC_ALL,"_cp866,
-    "LC_MESSAGES или LANG, как их читает любая переведённая программа), иначе -"_cp866,
-    "по-русски; --lang=en или --lang=ru (-l en, -l ru) выбирает язык вопреки им."_cp866,
+    "Игра идёт по-английски, когда язык сообщений локали - английский (LANGUAGE,"_cp866,
+    "LC_ALL, LC_MESSAGES или LANG, как их читает любая переведённая программа),"_cp866,
+    "иначе - по-русски; --lang=en или --lang=ru (-l en, -l ru) задаёт язык"_cp866,
+    "независимо от них."_cp866,
     ""_cp866,
     "На терминале не меньше 80 столбцов на 24 строки игра рисует свой экран. Если"_cp866,
     "её вывод - не терминал или TERM не задан или равен \"dumb\", она пишет простые"_cp866,
@@ -187,9 +188,9 @@ inline constexpr ProgramWords kRussian{
     .version = russian::version,
     .unexpectedArgument = "лишний аргумент '{}' (см. --help)"_cp866,
     .unknownOption = "неизвестный параметр '{}' (см. --help)"_cp866,
-    .unknownLanguage = "нет языка '{}': --lang принимает ru или en"_cp866,
+    .unknownLanguage = "неизвестный язык '{}' для {}: укажите ru или en"_cp866,
     .missingLanguage = "после {} нужен язык: ru или en"_cp866,
-    .cannotWriteOutput = "не удаётся записать стандартный вывод"_cp866,
+    .cannotWriteOutput = "не удаётся записать в стандартный вывод"_cp866,
     .cannotReadInput = "не удаётся прочитать стандартный ввод"_cp866,
     .terminalTooSmall = "в терминале {} и {}; игре нужно не меньше {} на {}."_cp866,
     .tooSmallNotice = "Игре нужен терминал не меньше {}x{}; у этого {}x{}."_cp866,

@@ -585,17 +585,33 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageCase{"RussianLocale", {"LANG=ru_RU.UTF-8"}, {}, "ru", "ru"},
         LanguageCase{"CLocaleWithLanguage", {"LANGUAGE=en", "LC_ALL=C"}, {}, "ru", "en"},
         LanguageCase{"OptionOverARussianLocale", {"LANG=ru_RU.UTF-8"}, {"--lang=en"}, "en", "en"},
-        LanguageCase{"ShortOptionOverAnEnglishLocale", {"LANG=en_US.UTF-8"}, {"-l", "ru"}, "ru", "ru"}),
+        LanguageCase{"ShortOptionOverAnEnglishLocale", {"LANG=en_US.UTF-8"}, {"-l", "ru"}, "ru", "ru"},
+        // A language the game lacks: the game in its Russian original, the
+        // program's words in their English one.
+        LanguageCase{"GermanLocale", {"LANG=de_DE.UTF-8"}, {}, "ru", "en"},
+        LanguageCase{"BrazilianLocale", {"LC_ALL=pt_BR", "LANG=ru_RU.UTF-8"}, {}, "ru", "en"},
+        LanguageCase{"GermanList", {"LANGUAGE=de:pt_BR", "LANG=de_DE.UTF-8"}, {}, "ru", "en"},
+        // The option's value in any case.
+        LanguageCase{"UpperCaseOptionInAGermanLocale", {"LANG=de_DE.UTF-8"}, {"--lang=EN"}, "en", "en"},
+        LanguageCase{"UpperCaseShortOption", {"LANG=pt_BR.UTF-8"}, {"-l", "RU"}, "ru", "ru"},
+        LanguageCase{"CapitalisedOptionApart", {}, {"--lang", "En"}, "en", "en"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A refusal names the option as it was typed.
 TEST(LanguageOption, AnUnknownLanguageIsRefusedInTheLocalesWords) {
   const Result english = run({"--lang=de"}, {}, 0ms, Term::Xterm, {.environment = {"LANG=en_US.UTF-8"}});
   EXPECT_TRUE(exitedWith(english, 2));
   EXPECT_EQ(english.out, "");
-  EXPECT_EQ(english.err, "hostage: no language 'de': --lang takes ru or en\n");
-  const Result russian = run({"-l"}, {}, 0ms, Term::Xterm, {.environment = {"LANG=ru_RU.UTF-8"}});
+  EXPECT_EQ(english.err, "hostage: unknown language 'de' for --lang: use ru or en\n");
+  const Result short_ = run({"-l", "xx"}, {}, 0ms, Term::Xterm, {.environment = {"LANG=pt_BR.UTF-8"}});
+  EXPECT_TRUE(exitedWith(short_, 2));
+  EXPECT_EQ(short_.err, "hostage: unknown language 'xx' for -l: use ru or en\n");
+  const Result russian = run({"-lde"}, {}, 0ms, Term::Xterm, {.environment = {"LANG=ru_RU.UTF-8"}});
   EXPECT_TRUE(exitedWith(russian, 2));
-  EXPECT_EQ(russian.err, "hostage: после -l нужен язык: ru или en\n");
+  EXPECT_EQ(russian.err, "hostage: неизвестный язык 'de' для -l: укажите ru или en\n");
+  const Result missing = run({"-l"}, {}, 0ms, Term::Xterm, {.environment = {"LANG=ru_RU.UTF-8"}});
+  EXPECT_TRUE(exitedWith(missing, 2));
+  EXPECT_EQ(missing.err, "hostage: после -l нужен язык: ru или en\n");
 }
 
 // Output that cannot be written, or input that cannot be read, is a failure
@@ -631,10 +647,11 @@ TEST_P(StreamFailureTest, EndsTheRunAsAFailure) {
 INSTANTIATE_TEST_SUITE_P(
     Streams, StreamFailureTest,
     ::testing::Values(
-        StreamFailureCase{"HelpToAFullDisk", {"--help"}, "", {.outputFile = "/dev/full"}, 1, "No space left on device"},
+        StreamFailureCase{"HelpToAFullDisk", {"--help"}, "", {.outputFile = "/dev/full"}, 1,
+                          "cannot write to standard output: No space left on device"},
         StreamFailureCase{"VersionToAFullDisk", {"-V"}, "", {.outputFile = "/dev/full"}, 1, "No space left on device"},
         StreamFailureCase{"GameToAFullDisk", {}, "\nnorth\nexit\n", {.outputFile = "/dev/full"}, 1,
-                          "No space left on device"},
+                          "cannot write to standard output: No space left on device"},
         StreamFailureCase{"HelpToAPipeNobodyReads", {"--help"}, "", {.outputUnread = true}, 0},
         StreamFailureCase{"GameToAPipeNobodyReads", {}, "\nnorth\nexit\n", {.outputUnread = true}, 0},
         StreamFailureCase{"HelpToAPipeNobodyReadsWithSigpipeIgnored", {"--help"}, "",
@@ -651,7 +668,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Said in the words of a Russian locale.
         StreamFailureCase{"GameToAFullDiskInRussian", {}, "\nexit\n",
                           {.outputFile = "/dev/full", .environment = {"LANG=ru_RU.UTF-8"}}, 1,
-                          "не удаётся записать стандартный вывод: на устройстве не осталось места"},
+                          "не удаётся записать в стандартный вывод: на устройстве не осталось места"},
         StreamFailureCase{"KeysFromADirectoryInRussian", {}, "",
                           {.inputFile = "/", .environment = {"LANG=ru_RU.UTF-8"}}, 1,
                           "не удаётся прочитать стандартный ввод: это каталог"}),
