@@ -66,6 +66,7 @@ void Console::initConsole() {
       .lineMode = keysByLine_,
       .highHalf = glyphs_.inputHighHalf(),
       .highCharacters = typedByGlyphs(glyphs_),
+      .form = characterFormOf(setup.codeset),
   });
   screen_.setAttribute(0x07);
   screen_.setCursorVisible(false);

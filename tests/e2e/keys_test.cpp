@@ -97,6 +97,23 @@ TEST(SlowString, IsSwallowedWhole) {
   })) << s.dump();
 }
 
+// Alt with the key of a string's first byte (ESC P, ESC ] ...): the two
+// bytes are no string's start unless more comes at once, so the command
+// typed after them is kept.
+class AltWithAStringsOpening : public testing::TestWithParam<const char*> {};
+
+TEST_P(AltWithAStringsOpening, KeepsTheCommandTypedNext) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.send(std::string("\x1b") + GetParam());
+  s.watchFor(150ms);
+  s.send("look\r");
+  EXPECT_TRUE(s.waitUntil([&] { return atPromptBelow(s, lookAnswer()); })) << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AltWithAStringsOpening, testing::Values("P", "]", "X", "_", "^"),
+                         [](const auto& info) { return std::to_string(info.index); });
+
 TEST(LongSequence, OfAMegabyteIsDroppedWholeAndNeverTyped) {
   // A megabyte through the terminal may pause longer than the usual wait on
   // a busy machine, and a pause ends a sequence: give the rest time to come.
