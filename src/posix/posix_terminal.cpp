@@ -270,6 +270,7 @@ TerminalSetup PosixTerminal::open() {
   setup.keysFromTerminal = inputIsTerminal_;
   setup.fullScreen = outputIsTerminal_ && isTerminalUsable(std::getenv("TERM"));
   setup.terminalEchoes = setup.keysFromTerminal && !setup.fullScreen;
+  setup.marksPastes = setup.keysFromTerminal && setup.fullScreen;
   setup.echoInOutput = sameTerminal(input_, output_);
 
   if (setup.fullScreen) {
