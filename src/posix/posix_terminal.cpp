@@ -265,6 +265,12 @@ TerminalSetup PosixTerminal::open() {
   glyphs_ = Glyphs::forCodeset(setup.codeset);
   setup.tooSmallNotice = words_.tooSmallNotice;
   setup.sequenceWait = sequenceWaitFrom(std::getenv("ESCDELAY"), setup.sequenceWait);
+  // An input that no read can ever take from ends the run before it starts.
+  if (const int inputFlags = fcntl(input_, F_GETFL); inputFlags < 0 || (inputFlags & O_ACCMODE) == O_WRONLY) {
+    std::cerr << "hostage: " << inCharset(inputFlags < 0 ? words_.inputClosed : words_.inputWriteOnly, glyphs_)
+              << '\n';
+    throw ProgramEnd{1};
+  }
   inputIsTerminal_ = isatty(input_) == 1;
   outputIsTerminal_ = isatty(output_) == 1;
   setup.keysFromTerminal = inputIsTerminal_;
