@@ -419,8 +419,10 @@ bool PosixTerminal::writeAll(std::string_view bytes) {
 }
 
 void PosixTerminal::waitUntilWritable() {
-  // A signal's flag stays raised for read() to see; its wake-up is spent.
-  if (waitFor(writeFd_, Direction::Write, wakeRead, -1).woken) drainWake();
+  // The output's own descriptor is the same terminal or pipe, and one that
+  // select() can watch however many descriptors are open. A signal's flag
+  // stays raised for read() to see; its wake-up is spent.
+  if (waitFor(output_, Direction::Write, wakeRead, -1).woken) drainWake();
 }
 
 int PosixTerminal::exitStatus(int status) const {
@@ -466,6 +468,8 @@ InputEvent PosixTerminal::read(std::span<char> buffer, std::optional<std::chrono
     const Readiness ready = waitFor(input_, Direction::Read, wakeRead, waitMs);
     if (ready.count < 0) {
       if (errno == EINTR) continue;
+      // No key can be waited for; the input has not ended, the run fails.
+      noteFailure(words_.cannotReadInput, errno);
       return {.kind = InputEvent::Kind::Ended};
     }
     if (ready.count == 0) return {.kind = InputEvent::Kind::TimedOut};

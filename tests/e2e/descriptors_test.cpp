@@ -4,6 +4,7 @@
 // place, and the run fails in one line before it takes the terminal. An
 // output it may not write.
 #include <gtest/gtest.h>
+#include <sys/select.h>
 
 #include <algorithm>
 #include <string>
@@ -40,6 +41,20 @@ INSTANTIATE_TEST_SUITE_P(StandardInput, NoKeys,
                          testing::Values(InputCase{"Closed", Input::Closed, "closed"},
                                          InputCase{"OpenOnlyForWriting", Input::WriteOnly, "only for writing"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A parent that leaves more descriptors open than select() can watch: the
+// program's own come after them, and it plays all the same.
+TEST(ManyDescriptorsOpen, LeaveTheGamePlaying) {
+  SessionOptions options = game();
+  options.leakedDescriptors = FD_SETSIZE + 16;
+  PtySession s(options);
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.send("look\r");
+  ASSERT_TRUE(s.waitUntil([&] { return atPromptBelow(s, lookAnswer()); })) << s.dump();
+  s.send("exit\r");
+  ASSERT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
+  expectHandedBack(s);
+}
 
 // The terminal as standard output, but open only for reading: the program
 // never gains the write access its descriptor lacks, and fails as at any
