@@ -35,6 +35,11 @@ TEST(Console, PollKeyGivesOneOrTwoCharactersPerKey) {
       {"a Cyrillic letter in KOI8-U", "\xf6", {"\x86", ""}, "KOI8-U"},
       {"a Cyrillic letter in EUC-JP", "\xa7\xa8", {"\x86", ""}, "EUC-JP"},
       {"Alt with a Cyrillic letter in GB18030", "\x1b\xa7\xa8", {"\0\x27"s, ""}, "GB18030"},
+      // Characters the game cannot take are dropped whole, ASCII bytes in them too.
+      {"丂 in GB18030, whose second byte is @", "\x81\x40", {""}, "GB18030"},
+      {"a character of four bytes in GB18030", "\x94\x39\xfc\x36", {""}, "GB18030"},
+      {"表 in Shift_JIS, whose second byte is a backslash", "\x95\x5c", {""}, "SHIFT_JIS"},
+      {"a Cyrillic letter in Shift_JIS", "\x84\x47", {"\x86", ""}, "SHIFT_JIS"},
       {"Ctrl-C", "\x03", {"\x03", ""}},
       {"two keys, one per call", "ab", {"a", "b", ""}},
   };

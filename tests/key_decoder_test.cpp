@@ -200,7 +200,13 @@ std::vector<SequenceCase> keyCases() {
       {"Alt-й", "\x1bй", {noChar(16)}},
       {"Alt-Ё", "\x1bЁ", {noChar(41)}},
       {"Alt with a character CP866 lacks", "\x1b€", {kNoCp866}},
-      {"Esc, then Up", "\x1b\x1b[A", {kEsc, noChar(keys::kUp)}},
+      // rxvt sends Alt with a key of a sequence as Esc and that sequence.
+      {"Alt-Up, rxvt", "\x1b\x1b[A", {noChar(keys::kAltUp)}},
+      {"Alt-Left, rxvt", "\x1b\x1b[D", {noChar(keys::kAltLeft)}},
+      {"Alt-Delete, rxvt", "\x1b\x1b[3~", {noChar(keys::kAltDelete)}},
+      {"Alt-F1, rxvt", "\x1b\x1bOP", {noChar(keys::kAltF1)}},
+      {"Alt-F1, rxvt on the Linux console's form", "\x1b\x1b[[A", {noChar(keys::kAltF1)}},
+      {"Esc, then Esc and Ctrl-Space", "\x1b\x1b\0"s, {kEsc, noChar(keys::kCtrl2)}},
       {"Esc, then Alt-x", "\x1b\x1bx", {kEsc, noChar(45)}},
       {"Alt-Backspace", "\x1b\x7f", {noChar(keys::kAltBackspace)}},
       {"Esc, then Ctrl-Space", "\x1b\0"s, {kEsc, noChar(keys::kCtrl2)}},
@@ -234,6 +240,8 @@ std::vector<SequenceCase> swallowedCases() {
       {"private parameter", "\x1b[?1;2c" "a", {ch('a')}},
       {"mouse report", "\x1b[<0;10;5M" "a", {ch('a')}},
       {"paste start", "\x1b[200~" "a", {ch('a')}},
+      {"paste end", "\x1b[201~" "a", {ch('a')}},
+      {"a paste is keys", "\x1b[200~" "ab\rc" "\x1b[201~", {ch('a'), ch('b'), kEnter, ch('c')}},
       {"intermediate byte", "\x1b[2 q" "a", {ch('a')}},
       {"parameter after an intermediate", "\x1b[ 1~" "a", {ch('a')}},
       {"dollar after two parameters", "\x1b[1;2$~" "a", {ch('a')}},
@@ -284,6 +292,21 @@ std::vector<SequenceCase> swallowedCases() {
       {"mouse report with high and control bytes", "\x1b[M\x23\xc8\r" "a", {ch('a')}},
       {"mouse report with an Esc in it", "\x1b[M\x1b\x1b\x1b" "a", {ch('a')}},
       {"sequence of 100,000 bytes", "\x1b[" + std::string(100000, '1') + "~" "a", {ch('a')}},
+
+      // In UTF-8 a byte from 0x80 to 0x9F is never text: a C1 control.
+      {"8-bit CSI", "\x9b" "99z" "a", {ch('a')}},
+      {"8-bit CSI of a key", "\x9b" "A", {noChar(keys::kUp)}},
+      {"8-bit SS3 of a key", "\x8f" "P", {noChar(59)}},
+      {"8-bit OSC ended by 8-bit ST", "\x9d" "0;title\x9c" "a", {ch('a')}},
+      {"8-bit OSC ended by BEL", "\x9d" "0;title\x07" "a", {ch('a')}},
+      {"window title ended by 8-bit ST", "\x1b]0;title\x9c" "a", {ch('a')}},
+      {"the last byte of Ü in a title is no ST", "\x9d" "0;\xc3\x9c" "x\x9c" "a", {ch('a')}},
+      {"8-bit DCS", "\x90" "1$r0m\x1b\\" "a", {ch('a')}},
+      {"8-bit APC", "\x9f" "Gi=1;OK\x9c" "a", {ch('a')}},
+      {"8-bit PM", "\x9e" "note\x9c" "a", {ch('a')}},
+      {"8-bit SOS", "\x98" "text\x9c" "a", {ch('a')}},
+      {"8-bit ST alone", "\x9c" "a", {ch('a')}},
+      {"a continuation byte that breaks a character is no C1 control", "\xf4\x90" "1a", {ch('1'), ch('a')}},
   };
 }
 
@@ -348,6 +371,9 @@ TEST(KeyDecoder, WaitTellsEscAndAltKeysFromSequences) {
       {"Esc ] alone is Alt-]", {"\x1b]", "", "a"}, {noChar(27), ch('a')}},
       {"Esc X alone is Alt-Shift-X", {"\x1bX", ""}, {noChar(45)}},
       {"Esc P alone is Alt-Shift-P", {"\x1bP", "", "a"}, {noChar(25), ch('a')}},
+      {"Esc Esc [ alone is Esc and Alt-[", {"\x1b\x1b[", ""}, {kEsc, noChar(26)}},
+      {"Esc Esc, the wait, [D", {"\x1b\x1b", "", "[D"}, {kEsc, kEsc, ch('['), ch('D')}},
+      {"8-bit CSI alone is dropped as an Alt key", {"\x9b", "", "a"}, {noChar(26), ch('a')}},
       {"Esc _ alone is Alt-_", {"\x1b_", ""}, {noChar(130)}},
       {"unfinished device control string is dropped", {"\x1bP1$r", "", "a"}, {ch('a')}},
       {"unfinished mouse report is dropped", {"\x1b[M !", "", "ab"}, {ch('a'), ch('b')}},
@@ -406,7 +432,12 @@ TEST(KeyDecoder, AwaitsTheRestOfAStringLongerThanTheRestOfAKey) {
       {"CR LF", "\r\n", Awaiting::Nothing},
       {"LF", "\n", Awaiting::Nothing},
       {"CR, then a key", "\ra", Awaiting::Nothing},
-      {"device control string opened", "\x1bP", Awaiting::RestOfString},
+      // Before a byte of its own, a string's opening is Alt with a key.
+      {"device control string opened", "\x1bP", Awaiting::RestOfKey},
+      {"window title opened", "\x1b]", Awaiting::RestOfKey},
+      {"device control string begun", "\x1bPq", Awaiting::RestOfString},
+      {"8-bit OSC begun", "\x9d" "0", Awaiting::RestOfString},
+      {"Esc Esc", "\x1b\x1b", Awaiting::RestOfKey},
       {"window title begun", "\x1b]0;ti", Awaiting::RestOfString},
       {"application program command begun", "\x1b_G", Awaiting::RestOfString},
       {"privacy message begun", "\x1b^p", Awaiting::RestOfString},
@@ -512,54 +543,140 @@ TEST(KeyDecoder, SingleByteInputTakesEachHighByteFromTheTable) {
   }
 }
 
-// A few characters of a set of two bytes a character, as EUC-JP and GB18030
-// have them.
-DecoderSettings twoByteSettings() {
+// A few characters of sets of several bytes a character, as EUC-JP,
+// GB18030 and Shift_JIS have them, read in each set's form.
+DecoderSettings severalByteSettings(DecoderSettings::Form form) {
+  using Form = DecoderSettings::Form;
   std::array<DecoderSettings::Character, 128> high{};
-  high[0x80 - 0x80] = {{0xA7, 0xA1}, 2};  // А
-  high[0x86 - 0x80] = {{0xA7, 0xA8}, 2};  // Ж
-  high[0xF1 - 0x80] = {{0xA7, 0xD7}, 2};  // ё
-  high[0xFF - 0x80] = {{0x81, 0x30, 0x86, 0x30}, 4};  // no-break space, in four bytes
+  if (form == Form::ShiftJis) {
+    high[0x80 - 0x80] = {{0x84, 0x40}, 2};  // А
+    high[0x86 - 0x80] = {{0x84, 0x47}, 2};  // Ж
+  } else {
+    high[0x80 - 0x80] = {{0xA7, 0xA1}, 2};  // А
+    high[0x86 - 0x80] = {{0xA7, 0xA8}, 2};  // Ж
+    high[0xF1 - 0x80] = {{0xA7, 0xD7}, 2};  // ё
+  }
+  if (form == Form::Gb18030) high[0xFF - 0x80] = {{0x81, 0x30, 0x86, 0x30}, 4};  // no-break space
   DecoderSettings settings;
   settings.highCharacters = high;
+  settings.form = form;
   return settings;
 }
 
-TEST(KeyDecoder, InputOfSeveralBytesACharacterIsReadByTheTable) {
-  const std::vector<SequenceCase> cases = {
-      {"А", "\xa7\xa1", {ch(0x80)}},
-      {"Ж", "\xa7\xa8", {ch(0x86)}},
-      {"ё", "\xa7\xd7", {ch(0xF1)}},
-      {"four bytes", "\x81\x30\x86\x30", {ch(0xFF)}},
-      {"two letters", "\xa7\xa8\xa7\xa1", {ch(0x86), ch(0x80)}},
-      {"ASCII", "a", {ch('a')}},
-      {"sequence", "\x1b[A", {noChar(keys::kUp)}},
-      {"Alt-Ж", "\x1b\xa7\xa8", {noChar(39)}},
-      {"a character the game does not know", "\xb0\xa1" "a", {ch('a')}},
-      {"a lead without its second byte", "\xa7" "a", {ch('a')}},
-      {"a lead broken off by a lead", "\xa7\xa7\xa1", {ch(0x80)}},
-      {"a character broken off by a sequence", "\x81\x30\x1b[A", {noChar(keys::kUp)}},
-      {"UTF-8 is no character here", "Ж" "a", {ch('a')}},
-      {"Alt with a character the game does not know", "\x1b\xb0\xa1" "a", {ch('a')}},
+TEST(KeyDecoder, InputOfSeveralBytesACharacterIsReadWholeCharacterByCharacter) {
+  using Form = DecoderSettings::Form;
+  const struct {
+    Form form;
+    std::vector<SequenceCase> cases;
+  } sets[] = {
+      {Form::HighBytes,
+       {
+           {"А", "\xa7\xa1", {ch(0x80)}},
+           {"Ж", "\xa7\xa8", {ch(0x86)}},
+           {"ё", "\xa7\xd7", {ch(0xF1)}},
+           {"two letters", "\xa7\xa8\xa7\xa1", {ch(0x86), ch(0x80)}},
+           {"ASCII", "a", {ch('a')}},
+           {"sequence", "\x1b[A", {noChar(keys::kUp)}},
+           {"Alt-Ж", "\x1b\xa7\xa8", {noChar(39)}},
+           {"a character the game does not know", "\xb0\xa1" "a", {ch('a')}},
+           {"a character of three bytes", "\x8f\xa7\xa1" "a", {ch('a')}},
+           {"a lead without its second byte", "\xa7" "a", {ch('a')}},
+           {"a lead broken off by a sequence", "\xa7\x1b[A", {noChar(keys::kUp)}},
+           {"UTF-8 is no character here", "Ж" "a", {ch('a')}},
+           {"Alt with a character the game does not know", "\x1b\xb0\xa1" "a", {ch('a')}},
+       }},
+      {Form::Gb18030,
+       {
+           {"Ж", "\xa7\xa8", {ch(0x86)}},
+           {"four bytes", "\x81\x30\x86\x30", {ch(0xFF)}},
+           {"丂, whose second byte is @", "\x81\x40" "a", {ch('a')}},
+           {"a character of four bytes the game does not know", "\x94\x39\xfc\x36" "a", {ch('a')}},
+           {"a lead takes an ASCII second byte", "\xa7" "ab", {ch('b')}},
+           {"a character broken off by a sequence", "\x81\x30\x1b[A", {noChar(keys::kUp)}},
+           {"a lead broken off by Enter", "\xa7\r", {kEnter}},
+           {"Alt with a character the game does not know", "\x1b\x81\x40" "a", {ch('a')}},
+       }},
+      {Form::ShiftJis,
+       {
+           {"А", "\x84\x40", {ch(0x80)}},
+           {"Alt-Ж", "\x1b\x84\x47", {noChar(39)}},
+           {"表, whose second byte is a backslash", "\x95\x5c" "a", {ch('a')}},
+           {"a half-width letter stands alone", "\xb1" "a", {ch('a')}},
+           {"a lead broken off by a sequence", "\x84\x1b[A", {noChar(keys::kUp)}},
+       }},
+      {Form::TwoBytes,
+       {
+           {"Ж", "\xa7\xa8", {ch(0x86)}},
+           {"a character whose second byte is ASCII", "\xa4\x40" "a", {ch('a')}},
+       }},
   };
-  for (const SequenceCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    KeyDecoder whole(twoByteSettings());
-    EXPECT_EQ(run(whole, {c.bytes}), c.keys);
-    EXPECT_FALSE(whole.pending());
-    KeyDecoder split(twoByteSettings());
-    EXPECT_EQ(run(split, oneByteEach(c.bytes)), c.keys);
-    EXPECT_FALSE(split.pending());
+  for (const auto& set : sets) {
+    SCOPED_TRACE(static_cast<int>(set.form));
+    const DecoderSettings settings = severalByteSettings(set.form);
+    for (const SequenceCase& c : set.cases) {
+      SCOPED_TRACE(c.name);
+      KeyDecoder whole(settings);
+      EXPECT_EQ(run(whole, {c.bytes}), c.keys);
+      EXPECT_FALSE(whole.pending());
+      KeyDecoder split(settings);
+      EXPECT_EQ(run(split, oneByteEach(c.bytes)), c.keys);
+      EXPECT_FALSE(split.pending());
+    }
+    expectTheSameKeysAtEveryCut({set.cases}, settings);
   }
-  expectTheSameKeysAtEveryCut({cases}, twoByteSettings());
+}
+
+TEST(KeyDecoder, TheFormOfACharacterComesFromTheCodesetsName) {
+  using Form = DecoderSettings::Form;
+  const struct {
+    const char* codeset;
+    Form form;
+  } cases[] = {
+      {"GB18030", Form::Gb18030}, {"gb18030", Form::Gb18030}, {"SHIFT_JIS", Form::ShiftJis},
+      {"SJIS", Form::ShiftJis},   {"BIG5", Form::TwoBytes},   {"BIG5-HKSCS", Form::TwoBytes},
+      {"GBK", Form::TwoBytes},    {"EUC-JP", Form::HighBytes}, {"EUC-KR", Form::HighBytes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codeset);
+    EXPECT_EQ(characterFormOf(c.codeset), c.form);
+  }
+}
+
+TEST(KeyDecoder, IsInAPasteBetweenItsMarks) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool inPaste;
+  } cases[] = {
+      {"nothing", "", false},
+      {"the start", "\x1b[200~", true},
+      {"the start and some", "\x1b[200~look\rexit\r", true},
+      {"the start cut short", "\x1b[200", false},
+      {"the whole paste", "\x1b[200~look\r\x1b[201~", false},
+      {"a second paste begun", "\x1b[200~a\x1b[201~b\x1b[200~c", true},
+      {"another number", "\x1b[2000~", false},
+      {"an Esc inside the paste", "\x1b[200~a\x1b", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder whole;
+    run(whole, {c.bytes});
+    EXPECT_EQ(whole.inPaste(), c.inPaste);
+    KeyDecoder split;
+    run(split, oneByteEach(c.bytes));
+    EXPECT_EQ(split.inPaste(), c.inPaste);
+  }
 }
 
 TEST(KeyDecoder, NoByteYieldsMoreThanTwoKeys) {
   // Bytes that start, continue and break sequences, and line ends.
-  const std::string alphabet = "\x1b\x1b\x1b[[O;;15~$^@ADPMX]_\\a\r\r\n\n\x7f\x03\xd0\x96\xe2\x82\xac\x80\xff";
+  const std::string alphabet =
+      "\x1b\x1b\x1b[[O;;15~$^@ADPMX]_\\a\r\r\n\n\x7f\x03\xd0\x96\xe2\x82\xac\x80\xff\x9b\x9c\x9d\x81" "0\0"s;
   std::mt19937 random(2024);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  for (const DecoderSettings& settings : {DecoderSettings{}, lineModeSettings(), koi8Settings(), twoByteSettings()}) {
+  for (const DecoderSettings& settings : {DecoderSettings{}, lineModeSettings(), koi8Settings(),
+                                         severalByteSettings(DecoderSettings::Form::HighBytes),
+                                         severalByteSettings(DecoderSettings::Form::Gb18030)}) {
     KeyDecoder decoder(settings);
     KeyCollector out;
     for (int i = 0; i < 20000; ++i) {

@@ -66,6 +66,7 @@ void Console::initConsole() {
       .lineMode = keysByLine_,
       .highHalf = glyphs_.inputHighHalf(),
       .highCharacters = typedByGlyphs(glyphs_),
+      .form = characterFormOf(setup.codeset),
   });
   screen_.setAttribute(0x07);
   screen_.setCursorVisible(false);
@@ -77,6 +78,7 @@ void Console::initConsole() {
     terminal_.change(sequences::kHideCursor, sequences::kShowCursor);
     terminal_.change(sequences::kAutowrapOff, sequences::kAutowrapOn);
     terminal_.change(FullScreenView::scrollRegionFor(setup.rows), sequences::kResetScrollRegionInPlace);
+    if (setup.marksPastes) terminal_.change(sequences::kBracketedPasteOn, sequences::kBracketedPasteOff);
     linesBeside_ = setup.linesBeside;
     if (linesBeside_) {
       // The lines show the game's echo: the terminal echoes nothing itself.
@@ -344,6 +346,7 @@ void Console::handBackScreen(bool showRest) {
 
 void Console::finish(int status, bool showRest) {
   handBackScreen(showRest);
+  drainPaste();
   terminal_.close();
   view_->handedBack(showRest);
   writeOut();
@@ -351,6 +354,26 @@ void Console::finish(int status, bool showRest) {
   // The compiler does not hold a virtual call to its [[noreturn]]; an edge
   // whose end returned anyway stops here.
   std::abort();
+}
+
+void Console::drainPaste() {
+  struct Dropped final : KeySink {
+    void push(KeyPress) override {}
+  } dropped;
+  std::array<char, 4096> buffer;
+  std::size_t left = kPasteDrainBytes;
+  const Clock::time_point until = terminal_.now() + kPasteDrainTime;
+  while (decoder_.inPaste() && !inputEnded_ && left > 0) {
+    const Clock::time_point now = terminal_.now();
+    if (now >= until) return;
+    const Milliseconds wait = std::min(kStringPause, std::chrono::ceil<Milliseconds>(until - now));
+    const InputEvent event = terminal_.read(std::span(buffer.data(), std::min(buffer.size(), left)), wait);
+    // A signal, a stop, the end of input: the way out goes on as it would.
+    if (event.kind == InputEvent::Kind::Resized) continue;
+    if (event.kind != InputEvent::Kind::Bytes) return;
+    decoder_.feed(std::string_view(buffer.data(), event.count), dropped);
+    left -= event.count;
+  }
 }
 
 }  // namespace hostage

@@ -35,6 +35,10 @@ class Console {
   // The longest pause inside a string that the terminal sends (a reply, a
   // report) before what came is dropped and the bytes after it are keys.
   static constexpr std::chrono::milliseconds kStringPause{1000};
+  // A paste unfinished at the end is read on for at most this long, each
+  // read waiting at most kStringPause, and this many bytes.
+  static constexpr std::chrono::milliseconds kPasteDrainTime{5000};
+  static constexpr std::size_t kPasteDrainBytes = std::size_t{64} << 20;
 
   explicit Console(Terminal& terminal, StringStore& strings = defaultStrings());
   Console(const Console&) = delete;
@@ -105,6 +109,8 @@ class Console {
   void handBackScreen(bool showRest);
   // Hands the screen and the keyboard back and ends the run.
   [[noreturn]] void finish(int status, bool showRest);
+  // The rest of a paste the run ends inside, read and dropped.
+  void drainPaste();
   void handle(const InputEvent& event, std::span<const char> bytes);
   // Continued after a stop: everything drawn again, at the size it has now.
   void resume(const InputEvent& resumed);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "console/cp866.hpp"
@@ -39,6 +40,16 @@ constexpr bool opensString(std::uint8_t byte) {
 }
 
 constexpr bool opensSequence(std::uint8_t byte) { return byte == kCsi || byte == kSs3 || opensString(byte); }
+
+// A C1 control is ESC and the byte 0x40 below it: 0x9B is ESC [, 0x9C is
+// ESC \ (ST).
+constexpr std::uint8_t kC1Last = 0x9F;
+constexpr std::uint8_t kC1StringTerminator = 0x9C;
+constexpr std::uint8_t sevenBitFormOf(std::uint8_t c1) { return static_cast<std::uint8_t>(c1 - 0x40); }
+
+// The marks around a paste: ESC [ 200 ~ before it, ESC [ 201 ~ after.
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 // ---------------------------------------------------------------------------
 // Alt with a character key: the PC scan code the key gives with Alt held.
@@ -241,7 +252,7 @@ std::optional<unsigned> modifiersFrom(int value, bool present) {
   return static_cast<unsigned>(value - 1);
 }
 
-std::optional<KeyPress> numberedKey(const Parameters& parameters, std::uint8_t final) {
+std::optional<KeyPress> numberedKey(const Parameters& parameters, std::uint8_t final, unsigned held) {
   const NumberedSuffix* suffix = nullptr;
   for (const NumberedSuffix& s : kNumberedSuffixes) {
     if (s.final == final) suffix = &s;
@@ -251,13 +262,14 @@ std::optional<KeyPress> numberedKey(const Parameters& parameters, std::uint8_t f
   if (!modifiers) return std::nullopt;
   for (const NumberedKey& k : kNumberedKeys) {
     if (k.number == parameters.values[0] && parameters.present[0]) {
-      return KeyPress{0, k.key->with(*modifiers | suffix->modifiers | k.modifiers)};
+      return KeyPress{0, k.key->with(*modifiers | suffix->modifiers | k.modifiers | held)};
     }
   }
   return std::nullopt;
 }
 
-std::optional<KeyPress> letterKey(std::uint8_t introducer, const Parameters& parameters, std::uint8_t final) {
+std::optional<KeyPress> letterKey(std::uint8_t introducer, const Parameters& parameters, std::uint8_t final,
+                                  unsigned held) {
   // The modifier comes alone (ESC O 5 P) or after a first parameter of 1.
   std::optional<unsigned> modifiers;
   if (parameters.count < 2) {
@@ -267,27 +279,30 @@ std::optional<KeyPress> letterKey(std::uint8_t introducer, const Parameters& par
   }
   if (!modifiers) return std::nullopt;
   for (const LetterKey& k : kLetterKeys) {
-    if (k.introducer == introducer && k.final == final) return KeyPress{0, k.key->with(*modifiers | k.modifiers)};
+    if (k.introducer == introducer && k.final == final) {
+      return KeyPress{0, k.key->with(*modifiers | k.modifiers | held)};
+    }
   }
   return std::nullopt;
 }
 
-// The key of a whole sequence: ESC, the introducer, the body, the final byte.
-std::optional<KeyPress> sequenceKey(std::span<const std::uint8_t> sequence) {
+// The key of a whole sequence: ESC, the introducer, the body, the final byte;
+// `held` the modifiers known besides its own.
+std::optional<KeyPress> sequenceKey(std::span<const std::uint8_t> sequence, unsigned held) {
   const std::uint8_t introducer = sequence[1];
   const std::uint8_t final = sequence.back();
   const auto body = sequence.subspan(2, sequence.size() - 3);
   if (introducer == kCsi && body.size() == 1 && body[0] == '[') {
     if (final < 'A' || final > 'E') return std::nullopt;
-    return KeyPress{0, kLinuxConsoleKeys[final - 'A']->plain};
+    return KeyPress{0, kLinuxConsoleKeys[final - 'A']->with(held)};
   }
   const std::optional<Parameters> parameters = parseParameters(body);
   if (!parameters) return std::nullopt;
   if (introducer == kSs3 && final == kKeypadEnter) return keys::kEnterKey;
   if (introducer == kCsi) {
-    if (const std::optional<KeyPress> key = numberedKey(*parameters, final)) return key;
+    if (const std::optional<KeyPress> key = numberedKey(*parameters, final, held)) return key;
   }
-  return letterKey(introducer, *parameters, final);
+  return letterKey(introducer, *parameters, final, held);
 }
 
 // ---------------------------------------------------------------------------
@@ -300,14 +315,78 @@ std::uint8_t cp866Of(std::span<const std::uint8_t> character) {
   return code < 0 ? 0 : static_cast<std::uint8_t>(code);
 }
 
+// ---------------------------------------------------------------------------
+// Sets of several bytes a character.
+
+enum class Shape { Unfinished, Whole, Broken };
+
+constexpr bool within(std::uint8_t byte, std::uint8_t low, std::uint8_t high) { return byte >= low && byte <= high; }
+
+// Whether the bytes so far make a character, may go on to one, or cannot:
+// then the last byte is no part of it (or the first is no character's).
+Shape shapeOf(DecoderSettings::Form form, std::span<const std::uint8_t> bytes) {
+  using Form = DecoderSettings::Form;
+  const std::uint8_t first = bytes[0];
+  const std::uint8_t last = bytes.back();
+  const std::size_t at = bytes.size() - 1;
+  switch (form) {
+    case Form::HighBytes: {
+      const std::size_t length = first == 0x8F ? 3 : 2;
+      if (at == 0) return first == 0x8E || first == 0x8F || within(first, 0xA1, 0xFE) ? Shape::Unfinished : Shape::Broken;
+      if (!within(last, 0xA1, 0xFE)) return Shape::Broken;
+      return bytes.size() == length ? Shape::Whole : Shape::Unfinished;
+    }
+    case Form::TwoBytes:
+      if (at == 0) return within(first, 0x81, 0xFE) ? Shape::Unfinished : Shape::Broken;
+      return within(last, 0x40, 0x7E) || within(last, 0x80, 0xFE) ? Shape::Whole : Shape::Broken;
+    case Form::ShiftJis:
+      // 0xA1 to 0xDF are letters of one byte, none of them the game's.
+      if (at == 0) return within(first, 0x81, 0x9F) || within(first, 0xE0, 0xFC) ? Shape::Unfinished : Shape::Broken;
+      return within(last, 0x40, 0x7E) || within(last, 0x80, 0xFC) ? Shape::Whole : Shape::Broken;
+    case Form::Gb18030:
+      switch (at) {
+        case 0: return within(first, 0x81, 0xFE) ? Shape::Unfinished : Shape::Broken;
+        case 1:
+          if (within(last, '0', '9')) return Shape::Unfinished;
+          return within(last, 0x40, 0x7E) || within(last, 0x80, 0xFE) ? Shape::Whole : Shape::Broken;
+        case 2: return within(last, 0x81, 0xFE) ? Shape::Unfinished : Shape::Broken;
+        default: return within(last, '0', '9') ? Shape::Whole : Shape::Broken;
+      }
+  }
+  return Shape::Broken;
+}
+
+std::string upperAlphanumeric(std::string_view name) {
+  std::string upper;
+  for (const char c : name) {
+    if (c >= 'a' && c <= 'z') upper += static_cast<char>(c - 'a' + 'A');
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) upper += c;
+  }
+  return upper;
+}
+
 }  // namespace
+
+DecoderSettings::Form characterFormOf(std::string_view codeset) {
+  using Form = DecoderSettings::Form;
+  const std::string name = upperAlphanumeric(codeset);
+  if (name == "GB18030") return Form::Gb18030;
+  for (const std::string_view shiftJis : {"SHIFTJIS", "SJIS", "CP932", "WINDOWS31J", "SHIFTJISX0213"}) {
+    if (name == shiftJis) return Form::ShiftJis;
+  }
+  for (const std::string_view twoBytes : {"GBK", "CP936", "BIG5", "BIG5HKSCS", "CP950", "UHC", "CP949"}) {
+    if (name == twoBytes) return Form::TwoBytes;
+  }
+  return Form::HighBytes;
+}
 
 void KeyDecoder::feed(std::string_view bytes, KeySink& out) {
   for (const char byte : bytes) decodeByte(static_cast<std::uint8_t>(byte), out);
 }
 
 KeyDecoder::Awaiting KeyDecoder::awaiting() const {
-  const bool inString = length_ >= 2 && kept_[0] == kEscByte && opensString(kept_[1]);
+  // A string has begun once it has a byte of its own.
+  const bool inString = length_ >= 3 && kept_[0] == kEscByte && opensString(kept_[1]);
   if (inString && stringLength_ <= kLongestAwaitedString) return Awaiting::RestOfString;
   if (length_ > 0 || lastWasCarriageReturn_) return Awaiting::RestOfKey;
   return Awaiting::Nothing;
@@ -321,7 +400,11 @@ void KeyDecoder::expire(KeySink& out) {
 void KeyDecoder::giveUpKept(KeySink& out) {
   if (length_ == 1 && kept_[0] == kEscByte) {
     out.push({keys::kEsc, 0});
+  } else if (length_ == 2 && kept_[0] == kEscByte && kept_[1] == kEscByte) {
+    out.push({keys::kEsc, 0});
+    out.push({keys::kEsc, 0});
   } else if (length_ == 2 && kept_[0] == kEscByte && opensSequence(kept_[1])) {
+    if (altSequence_) out.push({keys::kEsc, 0});
     out.push({0, kAltCodes[kept_[1]]});
   }
   drop();
@@ -351,6 +434,8 @@ void KeyDecoder::decodeByte(std::uint8_t byte, KeySink& out) {
     continueCharacter(byte, 0, out);
   } else if (length_ == 1) {
     continueEscape(byte, out);
+  } else if (kept_[1] == kEscByte) {
+    continueDoubleEscape(byte, out);
   } else if (kept_[1] == kCsi || kept_[1] == kSs3) {
     continueSequence(byte, out);
   } else if (opensString(kept_[1])) {
@@ -377,12 +462,17 @@ void KeyDecoder::decodeFresh(std::uint8_t byte, KeySink& out) {
     continueHighCharacter(byte, 0, out);
   } else if (utf8::length(byte) != 0) {
     keep(byte);
+  } else if (byte <= kC1Last && opensSequence(sevenBitFormOf(byte))) {
+    keep(kEscByte);
+    keep(sevenBitFormOf(byte));
   }
 }
 
 void KeyDecoder::continueEscape(std::uint8_t byte, KeySink& out) {
-  if (byte == kEscByte) {
+  if (byte == kEscByte && settings_.lineMode) {
     out.push({keys::kEsc, 0});  // the second Esc starts afresh
+  } else if (byte == kEscByte) {
+    keep(byte);  // Esc, or Alt with the key of a sequence that follows
   } else if (opensSequence(byte)) {
     keep(byte);
   } else if (byte == 0) {
@@ -409,6 +499,26 @@ void KeyDecoder::continueEscape(std::uint8_t byte, KeySink& out) {
   }
 }
 
+void KeyDecoder::continueDoubleEscape(std::uint8_t byte, KeySink& out) {
+  drop();
+  keep(kEscByte);
+  if (byte == kCsi || byte == kSs3) {
+    // rxvt sends Alt with a key of a sequence as Esc and that sequence.
+    keep(byte);
+    altSequence_ = true;
+    return;
+  }
+  out.push({keys::kEsc, 0});
+  // Ctrl-Space has no Alt code, and no byte yields three keys: the second
+  // Esc goes with the first.
+  if (byte == 0) {
+    drop();
+    decodeFresh(byte, out);
+    return;
+  }
+  continueEscape(byte, out);
+}
+
 void KeyDecoder::continueSequence(std::uint8_t byte, KeySink& out) {
   if (byte == kEscByte) {
     drop();
@@ -432,7 +542,13 @@ void KeyDecoder::continueSequence(std::uint8_t byte, KeySink& out) {
   }
   if (!final) return;
   if (!overflowed_) {
-    if (const std::optional<KeyPress> key = sequenceKey(std::span(kept_.data(), length_))) out.push(*key);
+    const auto sequence = std::span(kept_.data(), length_);
+    const std::string_view bytes(reinterpret_cast<const char*>(sequence.data()), sequence.size());
+    if (bytes == kPasteStart || bytes == kPasteEnd) {
+      inPaste_ = bytes == kPasteStart;
+    } else if (const std::optional<KeyPress> key = sequenceKey(sequence, altSequence_ ? kAlt : 0)) {
+      out.push(*key);
+    }
   }
   drop();
 }
@@ -450,10 +566,17 @@ void KeyDecoder::continueString(std::uint8_t byte, KeySink& out) {
     decodeByte(byte, out);
     return;
   }
+  // In UTF-8, 0x9C ends a string (ST) unless it continues a character.
+  const bool utf8 = !settings_.highHalf && !settings_.highCharacters;
+  const bool continuation = (byte & 0xC0) == 0x80 && stringCharacterLeft_ > 0;
+  const std::size_t lead = utf8 ? utf8::length(byte) : 0;
+  stringCharacterLeft_ = continuation ? stringCharacterLeft_ - 1 : (lead > 1 ? lead - 1 : 0);
   if (byte == kBell || byte == kCancel || byte == kSubstitute) {
     drop();
   } else if (byte == kEscByte) {
     escapeInString_ = true;
+  } else if (utf8 && byte == kC1StringTerminator && !continuation) {
+    drop();
   } else {
     // Inside a string every other byte is the string's, a control byte too:
     // none of it is typed.
@@ -480,10 +603,13 @@ void KeyDecoder::continueCharacter(std::uint8_t byte, std::size_t lead, KeySink&
     continueHighCharacter(byte, lead, out);
     return;
   }
-  const bool fits = length_ == lead + 1 ? utf8::isValidSecondByte(kept_[lead], byte) : (byte & 0xC0) == 0x80;
+  const bool continuation = (byte & 0xC0) == 0x80;
+  const bool fits = length_ == lead + 1 ? utf8::isValidSecondByte(kept_[lead], byte) : continuation;
   if (!fits) {
+    // A continuation byte is part of the broken character (no C1 control);
+    // any other starts afresh.
     drop();
-    decodeFresh(byte, out);
+    if (!continuation) decodeFresh(byte, out);
     return;
   }
   keep(byte);
@@ -497,26 +623,26 @@ void KeyDecoder::continueCharacter(std::uint8_t byte, std::size_t lead, KeySink&
 void KeyDecoder::continueHighCharacter(std::uint8_t byte, std::size_t lead, KeySink& out) {
   keep(byte);
   const auto character = std::span(kept_.data() + lead, length_ - lead);
-  bool goesOn = false;
+  const Shape shape = shapeOf(settings_.form, character);
+  if (shape == Shape::Unfinished) return;
+  if (shape == Shape::Broken) {
+    // Drop what came, and let a byte that broke it off start afresh.
+    const bool brokenOff = character.size() > 1;
+    drop();
+    if (brokenOff) decodeFresh(byte, out);
+    return;
+  }
+  // A whole character: the game's, or dropped whole.
   for (std::size_t i = 0; i < settings_.highCharacters->size(); ++i) {
     const DecoderSettings::Character& known = (*settings_.highCharacters)[i];
-    if (known.length < character.size() || !std::equal(character.begin(), character.end(), known.bytes.begin())) {
-      continue;
-    }
-    if (known.length == character.size()) {
+    if (known.length == character.size() && std::equal(character.begin(), character.end(), known.bytes.begin())) {
       const auto code = static_cast<std::uint8_t>(0x80 + i);
       drop();
       out.push(lead == 0 ? KeyPress{code, 0} : KeyPress{0, altCodeOfCp866(code)});
       return;
     }
-    goesOn = true;
   }
-  if (goesOn) return;
-  // No character the game knows goes on like this: drop it, and let a byte
-  // that broke it off start afresh.
-  const bool broken = character.size() > 1;
   drop();
-  if (broken) decodeFresh(byte, out);
 }
 
 bool KeyDecoder::isErase(std::uint8_t byte) const {
@@ -538,6 +664,8 @@ void KeyDecoder::drop() {
   overflowed_ = false;
   escapeInString_ = false;
   stringLength_ = 0;
+  stringCharacterLeft_ = 0;
+  altSequence_ = false;
 }
 
 }  // namespace hostage

@@ -27,14 +27,28 @@ struct DecoderSettings {
   std::optional<std::array<std::uint8_t, 128>> highHalf;
   // Input in a set of several bytes a character other than UTF-8: the bytes
   // the terminal sends for each CP866 character from 0x80 up (none where the
-  // set lacks it). Any other character of the set is dropped.
+  // set lacks it). Any other character of the set is dropped whole.
   struct Character {
     std::array<std::uint8_t, 4> bytes{};
     std::uint8_t length = 0;
   };
   std::optional<std::array<Character, 128>> highCharacters;
-  // Without either, the input is UTF-8.
+  // How a character of that set is built, so that one the game does not know
+  // is dropped whole, even where its later bytes are ASCII.
+  enum class Form {
+    HighBytes,  // every byte at 0xA1 and up, or after 0x8E or 0x8F (the EUC sets)
+    TwoBytes,   // a lead from 0x81 and a byte from 0x40 (Big5, GBK, UHC)
+    ShiftJis,   // as TwoBytes, but 0xA1 to 0xDF stand alone
+    Gb18030,    // as TwoBytes, or four bytes: lead, digit, lead, digit
+  };
+  Form form = Form::HighBytes;
+  // Without either, the input is UTF-8: there a byte from 0x80 to 0x9F is
+  // never text, and CSI (0x9B), OSC (0x9D), ST (0x9C) and the other C1
+  // controls are read as their ESC forms are.
 };
+
+// The form of a character in the set nl_langinfo names so.
+DecoderSettings::Form characterFormOf(std::string_view codeset);
 
 class KeyDecoder {
  public:
@@ -49,12 +63,17 @@ class KeyDecoder {
   // kept.
   bool pending() const { return length_ > 0; }
 
+  // Between the marks a terminal puts around a paste (in bracketed paste
+  // mode), which are no keys: what is pasted is keys as if typed.
+  bool inPaste() const { return inPaste_; }
+
   // What more bytes could still belong to, and so how long the caller waits
   // for them before it calls expire(): the rest of a key's sequence, or the
   // line feed of a carriage return, come at once or not at all; a string
   // (after ESC P, ESC ], ESC _, ESC ^ or ESC X) leaves no doubt that more is
-  // on its way, so it is given longer until it has grown past
-  // kLongestAwaitedString bytes.
+  // on its way once it has a byte of its own, so it is then given longer
+  // until it has grown past kLongestAwaitedString bytes. Before that byte
+  // the two are Alt with a key, and wait no longer than any key.
   enum class Awaiting { Nothing, RestOfKey, RestOfString };
   Awaiting awaiting() const;
   static constexpr std::size_t kLongestAwaitedString = 256;
@@ -70,6 +89,7 @@ class KeyDecoder {
   void giveUpKept(KeySink& out);
   void decodeFresh(std::uint8_t byte, KeySink& out);
   void continueEscape(std::uint8_t byte, KeySink& out);
+  void continueDoubleEscape(std::uint8_t byte, KeySink& out);
   void continueSequence(std::uint8_t byte, KeySink& out);
   void continueString(std::uint8_t byte, KeySink& out);
   // `lead` is where the character starts in kept_: 1 after an Esc (Alt).
@@ -92,6 +112,12 @@ class KeyDecoder {
   // The bytes of a string so far, counted up to just past the longest one
   // waited for.
   std::size_t stringLength_ = 0;
+  // In a UTF-8 string: the continuation bytes the character in it still
+  // has, which cannot be an ST.
+  std::size_t stringCharacterLeft_ = 0;
+  // The sequence kept came after an Esc of its own: Alt with its key.
+  bool altSequence_ = false;
+  bool inPaste_ = false;
   bool lastWasCarriageReturn_ = false;
 };
 

@@ -50,6 +50,10 @@ struct TerminalSetup {
   // Beside the full screen, the terminal shows the plain lines of the same
   // cells too (writeLines): a page's transcript of the game.
   bool linesBeside = false;
+  // The terminal is asked to mark each paste, so that a run ending inside
+  // one can read the rest of it rather than leave it to whatever reads the
+  // terminal next (a shell, which would run it).
+  bool marksPastes = false;
   int rows = 25;
   int columns = 80;
   // The character set of the locale, as nl_langinfo names it.

@@ -18,6 +18,10 @@ inline constexpr std::string_view kResetScrollRegion = "\x1b[r";
 // The same with the cursor saved and restored around it, to hand back.
 inline constexpr std::string_view kResetScrollRegionInPlace = "\x1b" "7" "\x1b[r" "\x1b" "8";
 
+// The terminal marks the start and end of a paste (CSI 200 ~, CSI 201 ~).
+inline constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
+inline constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
+
 inline constexpr std::string_view kHomeAndClear = "\x1b[H\x1b[2J";
 inline constexpr std::string_view kEraseToEndOfRow = "\x1b[K";
 

@@ -59,6 +59,10 @@ struct ProgramWords {
   std::span<const ErrorName> errors;
   // An error not named above, by its number.
   std::string_view otherError;
+  // Standard input closed, or open only for writing (as nohup leaves it in
+  // place of a terminal): no key can ever be read.
+  std::string_view inputClosed;
+  std::string_view inputWriteOnly;
 };
 
 // `pattern` with each "{}" replaced by the next of `values`.
@@ -138,6 +142,8 @@ inline constexpr ProgramWords kEnglish{
     .tooSmallNotice = kTooSmallNotice,
     .errors = {},
     .otherError = "error {}"_cp866,
+    .inputClosed = "standard input is closed: there are no keys to read"_cp866,
+    .inputWriteOnly = "standard input is open only for writing: no key can be read from it"_cp866,
 };
 
 namespace russian {
@@ -196,6 +202,8 @@ inline constexpr ProgramWords kRussian{
     .tooSmallNotice = "Игре нужен терминал не меньше {}x{}; у этого {}x{}."_cp866,
     .errors = russian::errors,
     .otherError = "ошибка {}"_cp866,
+    .inputClosed = "стандартный ввод закрыт: клавиш не прочитать"_cp866,
+    .inputWriteOnly = "стандартный ввод открыт только для записи: клавиш из него не прочитать"_cp866,
 };
 
 inline const ProgramWords& wordsIn(Language language) {

@@ -19,10 +19,13 @@ bool selectOnly = false;
 #endif
 
 Readiness waitBySelect(int fd, Direction direction, int wake, int timeoutMs) {
-  if (fd >= FD_SETSIZE || wake >= FD_SETSIZE) {
+  if (fd >= FD_SETSIZE) {
     errno = EINVAL;
     return {.count = -1};
   }
+  // Beyond what select() can watch, the wake-up pipe is done without: a
+  // signal still cuts the wait short, as no handler restarts it.
+  if (wake >= FD_SETSIZE) wake = -1;
   fd_set readable;
   fd_set writable;
   FD_ZERO(&readable);

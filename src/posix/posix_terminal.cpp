@@ -265,11 +265,18 @@ TerminalSetup PosixTerminal::open() {
   glyphs_ = Glyphs::forCodeset(setup.codeset);
   setup.tooSmallNotice = words_.tooSmallNotice;
   setup.sequenceWait = sequenceWaitFrom(std::getenv("ESCDELAY"), setup.sequenceWait);
+  // An input that no read can ever take from ends the run before it starts.
+  if (const int inputFlags = fcntl(input_, F_GETFL); inputFlags < 0 || (inputFlags & O_ACCMODE) == O_WRONLY) {
+    std::cerr << "hostage: " << inCharset(inputFlags < 0 ? words_.inputClosed : words_.inputWriteOnly, glyphs_)
+              << '\n';
+    throw ProgramEnd{1};
+  }
   inputIsTerminal_ = isatty(input_) == 1;
   outputIsTerminal_ = isatty(output_) == 1;
   setup.keysFromTerminal = inputIsTerminal_;
   setup.fullScreen = outputIsTerminal_ && isTerminalUsable(std::getenv("TERM"));
   setup.terminalEchoes = setup.keysFromTerminal && !setup.fullScreen;
+  setup.marksPastes = setup.keysFromTerminal && setup.fullScreen;
   setup.echoInOutput = sameTerminal(input_, output_);
 
   if (setup.fullScreen) {
@@ -412,8 +419,10 @@ bool PosixTerminal::writeAll(std::string_view bytes) {
 }
 
 void PosixTerminal::waitUntilWritable() {
-  // A signal's flag stays raised for read() to see; its wake-up is spent.
-  if (waitFor(writeFd_, Direction::Write, wakeRead, -1).woken) drainWake();
+  // The output's own descriptor is the same terminal or pipe, and one that
+  // select() can watch however many descriptors are open. A signal's flag
+  // stays raised for read() to see; its wake-up is spent.
+  if (waitFor(output_, Direction::Write, wakeRead, -1).woken) drainWake();
 }
 
 int PosixTerminal::exitStatus(int status) const {
@@ -459,6 +468,8 @@ InputEvent PosixTerminal::read(std::span<char> buffer, std::optional<std::chrono
     const Readiness ready = waitFor(input_, Direction::Read, wakeRead, waitMs);
     if (ready.count < 0) {
       if (errno == EINTR) continue;
+      // No key can be waited for; the input has not ended, the run fails.
+      noteFailure(words_.cannotReadInput, errno);
       return {.kind = InputEvent::Kind::Ended};
     }
     if (ready.count == 0) return {.kind = InputEvent::Kind::TimedOut};

@@ -94,6 +94,10 @@ std::vector<std::string> environmentFor(Term term) {
 struct Streams {
   // Keys from this file rather than from the pipe.
   const char* inputFile = nullptr;
+  // How that file is opened: only for writing, as `0>file` leaves it.
+  int inputMode = O_RDONLY;
+  // Standard input closed, as `<&-` leaves it.
+  bool inputClosed = false;
   // Output to this file rather than to the pipe.
   const char* outputFile = nullptr;
   // How that file is opened: only for reading, as `1</dev/null` leaves it.
@@ -122,8 +126,10 @@ Result run(const std::vector<std::string>& args, const std::vector<std::string>&
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (streams.inputFile != nullptr) {
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, streams.inputFile, O_RDONLY, 0);
+  if (streams.inputClosed) {
+    posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+  } else if (streams.inputFile != nullptr) {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, streams.inputFile, streams.inputMode, 0);
   } else {
     posix_spawn_file_actions_adddup2(&actions, in.read(), STDIN_FILENO);
   }
@@ -665,13 +671,18 @@ INSTANTIATE_TEST_SUITE_P(
         StreamFailureCase{"GameToAnOutputOpenOnlyForReading", {}, "\nexit\n",
                           {.outputFile = "/dev/null", .outputMode = O_RDONLY}, 1, "Bad file descriptor"},
         StreamFailureCase{"KeysFromADirectory", {}, "", {.inputFile = "/"}, 1, "standard input"},
+        StreamFailureCase{"GameWithTheInputClosed", {}, "", {.inputClosed = true}, 1, "standard input is closed"},
+        StreamFailureCase{"KeysFromAFileOpenOnlyForWriting", {}, "", {.inputFile = "/dev/null", .inputMode = O_WRONLY},
+                          1, "standard input is open only for writing"},
         // Said in the words of a Russian locale.
         StreamFailureCase{"GameToAFullDiskInRussian", {}, "\nexit\n",
                           {.outputFile = "/dev/full", .environment = {"LANG=ru_RU.UTF-8"}}, 1,
                           "не удаётся записать в стандартный вывод: на устройстве не осталось места"},
         StreamFailureCase{"KeysFromADirectoryInRussian", {}, "",
                           {.inputFile = "/", .environment = {"LANG=ru_RU.UTF-8"}}, 1,
-                          "не удаётся прочитать стандартный ввод: это каталог"}),
+                          "не удаётся прочитать стандартный ввод: это каталог"},
+        StreamFailureCase{"GameWithTheInputClosedInRussian", {}, "",
+                          {.inputClosed = true, .environment = {"LANG=ru_RU.UTF-8"}}, 1, "стандартный ввод закрыт"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

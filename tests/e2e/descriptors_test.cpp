@@ -1,8 +1,10 @@
 // Standard descriptors that cannot serve, with the screen a terminal. An
-// input that gives no keys at all: the program's own descriptors must not
-// take its place, and the run ends at the opening wait as at any end of
-// input, cleanly, the terminal handed back. An output it may not write.
+// input that no key can ever be read from (closed, or open only for writing
+// as nohup leaves it): the program's own descriptors must not take its
+// place, and the run fails in one line before it takes the terminal. An
+// output it may not write.
 #include <gtest/gtest.h>
+#include <sys/select.h>
 
 #include <algorithm>
 #include <string>
@@ -18,26 +20,41 @@ using Input = pty::ChildOptions::Input;
 struct InputCase {
   const char* name;
   Input input;
+  const char* why;
 };
 void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
 
 class NoKeys : public testing::TestWithParam<InputCase> {};
 
-TEST_P(NoKeys, EndsTheRunAtTheOpeningWaitWithStatusZero) {
+TEST_P(NoKeys, SaysWhyInOneLineAndFailsLeavingTheTerminalAlone) {
   SessionOptions options = game();
   options.input = GetParam().input;
   PtySession s(options);
-  ASSERT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
-  EXPECT_EQ(s.errorOutput(), "");
-  EXPECT_TRUE(sameRows(slice(walkthroughRows(), 0, kOpeningRows), slice(s.screenRows(), 0, kOpeningRows)));
-  EXPECT_EQ(s.cursor(), (Position{static_cast<int>(kOpeningRows), 0})) << s.dump();
-  expectHandedBack(s);
+  ASSERT_EQ(s.waitExit(), ProcessEnd::exitedWith(1)) << s.dump();
+  EXPECT_EQ(s.output(), "");
+  EXPECT_EQ(std::count(s.errorOutput().begin(), s.errorOutput().end(), '\n'), 1) << s.errorOutput();
+  EXPECT_NE(s.errorOutput().find(GetParam().why), std::string::npos) << s.errorOutput();
+  EXPECT_EQ(s.modesNow(), s.modesAtStart());
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardInput, NoKeys,
-                         testing::Values(InputCase{"Closed", Input::Closed},
-                                         InputCase{"OpenOnlyForWriting", Input::WriteOnly}),
+                         testing::Values(InputCase{"Closed", Input::Closed, "closed"},
+                                         InputCase{"OpenOnlyForWriting", Input::WriteOnly, "only for writing"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A parent that leaves more descriptors open than select() can watch: the
+// program's own come after them, and it plays all the same.
+TEST(ManyDescriptorsOpen, LeaveTheGamePlaying) {
+  SessionOptions options = game();
+  options.leakedDescriptors = FD_SETSIZE + 16;
+  PtySession s(options);
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.send("look\r");
+  ASSERT_TRUE(s.waitUntil([&] { return atPromptBelow(s, lookAnswer()); })) << s.dump();
+  s.send("exit\r");
+  ASSERT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
+  expectHandedBack(s);
+}
 
 // The terminal as standard output, but open only for reading: the program
 // never gains the write access its descriptor lacks, and fails as at any

@@ -76,6 +76,7 @@ void expectHandedBack(const PtySession& s) {
   EXPECT_EQ(s.privateMode(25), true) << "the cursor was not shown again";
   EXPECT_EQ(s.privateMode(7), true) << "autowrap was not turned on again";
   EXPECT_EQ(s.scrollRegion(), "") << "the scroll region was not reset";
+  EXPECT_NE(s.privateMode(2004), true) << "the terminal still marks pastes";
 }
 
 }  // namespace hostage::e2e

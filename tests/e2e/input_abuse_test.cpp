@@ -174,6 +174,12 @@ const SequenceCase kBadSequences[] = {
     {"OverlongThreeBytes", "lo", "\xe0\x80\xaf", "ok"},
     // A character beyond ASCII is no character of a command.
     {"CyrillicLetter", "lo", "Ж", "ok"},
+    // Alt with an arrow as rxvt sends it, ignored as xterm's is.
+    {"AltLeftAsRxvtSendsIt", "look", "\x1b\x1b[D", ""},
+    {"AltLeftAsXtermSendsIt", "look", "\x1b[1;3D", ""},
+    // In UTF-8 a byte from 0x80 to 0x9F is a C1 control: 0x9B CSI, 0x9D OSC, 0x9C ST.
+    {"EightBitCsi", "lo", "\x9b" "99z", "ok"},
+    {"EightBitWindowTitle", "lo", "\x9d" "0;title\x9c", "ok"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, BadSequence, testing::ValuesIn(kBadSequences),

@@ -1,6 +1,6 @@
 // Keys as terminals send them: every kind of Enter, sequences that come
-// slowly or at great length, and the strings and reports a terminal sends
-// that are no keys at all.
+// slowly or at great length, the strings and reports a terminal sends that
+// are no keys at all, and pastes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,6 +96,54 @@ TEST(SlowString, IsSwallowedWhole) {
     return s.row(kFirstPromptRow) == "? look" && s.cursor() == Position{kFirstPromptRow, 6};
   })) << s.dump();
 }
+
+// Alt with the key of a string's first byte (ESC P, ESC ] ...): the two
+// bytes are no string's start unless more comes at once, so the command
+// typed after them is kept.
+class AltWithAStringsOpening : public testing::TestWithParam<const char*> {};
+
+TEST_P(AltWithAStringsOpening, KeepsTheCommandTypedNext) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  s.send(std::string("\x1b") + GetParam());
+  s.watchFor(150ms);
+  s.send("look\r");
+  EXPECT_TRUE(s.waitUntil([&] { return atPromptBelow(s, lookAnswer()); })) << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AltWithAStringsOpening, testing::Values("P", "]", "X", "_", "^"),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+// "look", "exit" and 600 more lines at the prompt, more than one read of
+// the game's takes. Pasted between the marks the game asks the terminal
+// for, the rest of the paste is read to its end marker once the game has
+// ended, and nothing is left for the shell; typed ahead, the rest is the
+// shell's, as on any terminal.
+struct PasteCase {
+  const char* name;
+  bool marked;
+  bool leftForTheShell;
+};
+void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
+
+class PastTheEnd : public testing::TestWithParam<PasteCase> {};
+
+TEST_P(PastTheEnd, LeavesTheShellOnlyWhatWasTypedAhead) {
+  PtySession s(game());
+  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
+  EXPECT_EQ(s.privateMode(2004), true) << "the terminal was not asked to mark pastes";
+  std::string keys = "look\rexit\r";
+  for (int i = 0; i < 600; ++i) keys += "help\r";
+  keys += "touch FILE\r";
+  s.send(GetParam().marked ? "\x1b[200~" + keys + "\x1b[201~" : keys);
+  ASSERT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
+  EXPECT_EQ(s.unreadInput() > 0, GetParam().leftForTheShell) << s.unreadInput();
+  expectHandedBack(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PastTheEnd,
+                         testing::Values(PasteCase{"Pasted", true, false}, PasteCase{"TypedAhead", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LongSequence, OfAMegabyteIsDroppedWholeAndNeverTyped) {
   // A megabyte through the terminal may pause longer than the usual wait on

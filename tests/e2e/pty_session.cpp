@@ -443,6 +443,12 @@ long long PtySession::wakeups() const {
 
 TerminalModes PtySession::modesNow() const { return readModes(child_.slave()); }
 
+int PtySession::unreadInput() const {
+  int queued = 0;
+  if (ioctl(child_.slave(), FIONREAD, &queued) != 0) fail("FIONREAD");
+  return queued;
+}
+
 std::string PtySession::dump() const {
   std::ostringstream text;
   text << "\n--- terminal " << columns_ << "x" << rows_ << ", " << scrollback_.size()

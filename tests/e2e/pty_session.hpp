@@ -150,6 +150,10 @@ class PtySession {
   // How many times the program has gone to sleep and been woken so far.
   long long wakeups() const;
 
+  // How many bytes typed no one has read yet: what a shell would read once
+  // the program has ended.
+  int unreadInput() const;
+
   TerminalModes modesAtStart() const { return modesAtStart_; }
   TerminalModes modesNow() const;
 

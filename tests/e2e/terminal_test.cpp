@@ -235,8 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, ControlKeys,
 // What the program changes at the start, in order, and what gives each
 // back, the last change first: each undo then finds the terminal as its own
 // change left it, and the cursor is shown last, where the program leaves it.
-const Rows kModesTaken = {"?25l", "?7l", "1;24r"};
-const Rows kModesGivenBack = {"r", "?7h", "?25h"};
+const Rows kModesTaken = {"?25l", "?7l", "1;24r", "?2004h"};
+const Rows kModesGivenBack = {"?2004l", "r", "?7h", "?25h"};
 
 Rows lastModeChanges(const PtySession& s, std::size_t count) {
   const Rows& changes = s.modeChanges();

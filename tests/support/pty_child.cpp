@@ -172,6 +172,18 @@ PtyChild::PtyChild(ChildOptions options) {
       if (writeOnly < 0 || dup2(writeOnly, 0) != 0) _exit(126);
       close(writeOnly);
     }
+    if (options.leakedDescriptors > 0) {
+      rlimit descriptors{};
+      getrlimit(RLIMIT_NOFILE, &descriptors);
+      descriptors.rlim_cur = descriptors.rlim_max;
+      setrlimit(RLIMIT_NOFILE, &descriptors);
+      // Every number from 3 up, those of this process's own descriptors that
+      // close on exec too: none is left free below the leaked ones.
+      const int leaked = open("/dev/null", O_RDONLY);
+      for (int fd = STDERR_FILENO + 1; fd <= STDERR_FILENO + options.leakedDescriptors; ++fd) {
+        if (leaked < 0 || (fd != leaked && dup2(leaked, fd) != fd)) _exit(126);
+      }
+    }
     // Dying by SIGQUIT or SIGSEGV writes no core file.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);

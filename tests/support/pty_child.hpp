@@ -60,6 +60,10 @@ struct ChildOptions {
   // program run as another user or without /proc: it must make do with the
   // descriptors it was given.
   bool lockTerminal = false;
+  // This many descriptors left open after the standard ones, numbered from
+  // 3 on, as a parent that leaks them leaves them; the limit on them raised
+  // as far as it goes.
+  int leakedDescriptors = 0;
 };
 
 class PtyChild {
