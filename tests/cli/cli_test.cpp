@@ -82,11 +82,13 @@ class Pipe {
   int fds_[2];
 };
 
-// The test's own environment, but with the terminal type as asked and no
-// locale: the program writes UTF-8 then, as the transcripts are.
+// The test's own environment, but with the terminal type as asked, no
+// locale (the program writes UTF-8 then, as the transcripts are) and the
+// usual key wait.
 std::vector<std::string> environmentFor(Term term) {
   hostage::pty::EnvironmentChanges changes = hostage::pty::localeFromLang(std::nullopt);
   changes["TERM"] = term == Term::Xterm ? std::optional<std::string>("xterm") : std::nullopt;
+  changes["ESCDELAY"] = std::nullopt;
   return hostage::pty::environmentWith(changes);
 }
 

@@ -54,6 +54,8 @@ void writeToTerminal(int fd, std::string_view bytes) {
 pty::ChildOptions childOptions(SessionOptions& options) {
   pty::EnvironmentChanges changes = pty::localeFromLang("C.UTF-8");
   changes["TERM"] = "xterm-256color";
+  // The usual key wait, whatever the test's own environment sets.
+  changes["ESCDELAY"] = std::nullopt;
   for (const auto& [name, value] : options.environmentChanges) changes[name] = value;
   std::vector<std::string> argv = {options.program};
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
