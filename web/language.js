@@ -31,6 +31,8 @@ const hostageLanguage = {
       keyWait: 'Enter — дальше',
       commandWait: 'команда, например look',
       switchTo: 'Играть по-английски',
+      // The emulator's, in its screen-reader mode.
+      tooMuchOutput: 'Слишком много строк, чтобы их зачитать: читайте строки терминала по одной',
     },
     en: {
       title: 'Hostage in the Underworld',
@@ -48,6 +50,7 @@ const hostageLanguage = {
       keyWait: 'Enter — go on',
       commandWait: 'a command, such as look',
       switchTo: 'Play in Russian',
+      tooMuchOutput: 'Too many rows to read out: read the terminal\'s rows one by one',
     },
   },
 };

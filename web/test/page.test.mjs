@@ -218,6 +218,47 @@ test('the switch starts a new game in the other language, and back', async () =>
   await page.close();
 });
 
+// The address is the language: going back or forward to one with the other
+// language's fragment plays in that language.
+test('Back and Forward after the switch follow the address', async () => {
+  const { page, problems } = await openPage(chromium.browser, pageIn('ru'));
+  await waitFor(page, 'the Russian opening', openingIn('ru'));
+  await page.click('#language');
+  await page.waitForFunction(() => document.documentElement.lang === 'en' && window.hostage?.game !== undefined);
+  for (const [move, language] of [['back', 'ru'], ['forward', 'en']]) {
+    await page.evaluate((m) => { history[m](); }, move);
+    await page.waitForFunction((l) => location.hash === `#${l}` && document.documentElement.lang === l && window.hostage?.game !== undefined, {}, language);
+    await waitFor(page, `the opening after ${move}`, openingIn(language));
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The emulator's own words in the screen-reader mode: more rows at once
+// than it reads out are announced in the page's words, not the emulator's
+// English.
+for (const language of ['ru', 'en']) {
+  test(`in the screen-reader mode, the emulator's announcements are in the page's language (${language})`, async () => {
+    const { page, problems } = await openPage(chromium.browser, pageIn(language));
+    await waitFor(page, 'the opening', openingIn(language));
+    await page.click('#reader');
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+    // A key clears the live region: a paste of three commands, which
+    // answer with some 30 rows.
+    await page.evaluate(() => window.hostage.term.paste('help\rhelp\rhelp\r'));
+    await page.waitForFunction(() => (document.querySelector('.xterm-accessibility .live-region')?.textContent ?? '').split('\n').length > 21);
+    const said = await page.evaluate((l) => ({
+      text: document.querySelector('.xterm-accessibility .live-region').textContent,
+      words: hostageLanguage.words[l].tooMuchOutput,
+    }), language);
+    assert.ok(said.text.includes(said.words), said.text.slice(-200));
+    assert.doesNotMatch(said.text, language === 'en' ? /[\u0400-\u04ff]/ : /Too much output/);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
+
 // Without a language in its address, the page follows the browser's
 // languages: English if English comes before Russian.
 const preferences = [
