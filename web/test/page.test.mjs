@@ -446,23 +446,32 @@ test('in the screen-reader mode, text that comes with no key press is typed', as
   await page.close();
 });
 
-// Only Chromium's driver can turn forced colours on.
-test('the cursor shows in forced colours', { skip: engine !== 'chromium' && 'only Chromium emulates forced colours' }, async () => {
-  const { page, problems } = await openPage(chromium.browser);
-  const cdp = await page.createCDPSession();
-  await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
-  await waitFor(page, 'the opening', atOpening);
-  await page.keyboard.press('Enter');
-  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
-  // The rows are painted on the viewport's background.
-  const colours = await page.$eval('.xterm-rows .xterm-cursor', (cursor) => ({
-    cursor: getComputedStyle(cursor).backgroundColor,
-    background: getComputedStyle(document.querySelector('.xterm-viewport')).backgroundColor,
-  }));
-  assert.notEqual(colours.cursor, colours.background, JSON.stringify(colours));
-  assert.deepEqual(problems, []);
-  await page.close();
-});
+// Only Chromium's driver can turn forced colours on. The cursor and the
+// text selected show against the rows' background.
+const forcedColourParts = [
+  { name: 'the cursor', selector: '.xterm-rows .xterm-cursor' },
+  { name: 'the text selected', selector: '.xterm-selection div', select: true },
+];
+for (const part of forcedColourParts) {
+  test(`${part.name} shows in forced colours`, { skip: engine !== 'chromium' && 'only Chromium emulates forced colours' }, async () => {
+    const { page, problems } = await openPage(chromium.browser);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+    await waitFor(page, 'the opening', atOpening);
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+    if (part.select) await page.evaluate(() => window.hostage.term.select(0, 0, 20));
+    await page.waitForSelector(part.selector);
+    // The rows are painted on the viewport's background.
+    const colours = await page.$eval(part.selector, (element) => ({
+      part: getComputedStyle(element).backgroundColor,
+      background: getComputedStyle(document.querySelector('.xterm-viewport')).backgroundColor,
+    }));
+    assert.notEqual(colours.part, colours.background, JSON.stringify(colours));
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
 
 const terminalBox = (page) => page.$eval('.xterm-screen', (e) => e.getBoundingClientRect().toJSON());
 const nextFrame = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))));
