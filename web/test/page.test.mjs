@@ -473,6 +473,57 @@ for (const part of forcedColourParts) {
   });
 }
 
+// Printed, the page is the game so far as text: every row, dark on white,
+// without the terminal or the page's controls; from either layout.
+const printedFrom = [
+  { name: 'the terminal', size: { width: 1024, height: 720 } },
+  { name: 'the transcript', size: { width: 480, height: 360 } },
+];
+for (const from of printedFrom) {
+  test(`printed from ${from.name}, the page is the game so far as text`, async (t) => {
+    const { page, problems } = await openPage(chromium.browser, undefined, { beforeLoad: (p) => p.setViewport(from.size) });
+    if (typeof page.emulateMediaType !== 'function') return t.skip('this engine\'s driver cannot show the page as printed');
+    await waitFor(page, 'the opening', atOpening);
+    // More rows than a window shows.
+    await page.evaluate(() => window.hostage.bridge.press(`\r${'help\r'.repeat(4)}`));
+    await waitFor(page, 'the replies', (s) => s.history.length > 50 && atPrompt(s.history.length - 1)(s));
+    try {
+      await page.emulateMediaType('print');
+    } catch {
+      return t.skip('this engine\'s driver cannot show the page as printed');
+    }
+    const printed = await page.evaluate(() => {
+      const shown = (selector) => document.querySelector(selector).checkVisibility();
+      const log = document.getElementById('transcript');
+      const rows = [...log.querySelectorAll('.row')];
+      const luminance = (colour) => {
+        const [r, g, b] = colour.match(/[\d.]+/g).map(Number);
+        return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+      };
+      return {
+        terminal: shown('#terminal'),
+        controls: shown('#command') || shown('#options'),
+        rows: rows.length,
+        // Every row laid out in full, the first one too: nothing scrolled
+        // away or cut off.
+        hidden: log.scrollHeight - log.clientHeight,
+        firstRowHeight: rows[0].getBoundingClientRect().height,
+        firstRowText: rows[0].textContent,
+        text: luminance(getComputedStyle(log).color),
+        paper: luminance(getComputedStyle(document.body).backgroundColor),
+      };
+    });
+    assert.equal(printed.terminal, false, 'the terminal printed');
+    assert.equal(printed.controls, false, 'the controls printed');
+    assert.ok(printed.rows > 50, `${printed.rows} rows`);
+    assert.ok(printed.hidden <= 1, `${printed.hidden} px of rows not printed`);
+    assert.ok(printed.firstRowHeight > 0 && printed.firstRowText.includes('З А Л О Ж Н И К'), printed.firstRowText);
+    assert.ok(printed.text < 0.2 && printed.paper > 0.9, `text ${printed.text} on ${printed.paper}`);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
+
 const terminalBox = (page) => page.$eval('.xterm-screen', (e) => e.getBoundingClientRect().toJSON());
 const nextFrame = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))));
 
