@@ -6,6 +6,7 @@
 // Usage: node build-page.mjs GAME_JS OUTPUT_HTML
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { runInNewContext } from 'node:vm';
 import { emulator, pageJs, webDir } from './page-parts.mjs';
 
 const [gameJs, output] = process.argv.slice(2);
@@ -23,6 +24,11 @@ const [[wasmUri, wasmBase64]] = wasmUris;
 const compileMarker = "'/*WASM_BASE64*/'";
 const compileJs = read(join(webDir, 'compile.js'));
 if (!compileJs.includes(compileMarker)) throw new Error(`compile.js has no ${compileMarker}`);
+// The page's words, from the script that holds them; with scripts off the
+// page cannot tell which language to speak, and says it in both.
+const { words } = runInNewContext(`${read(join(webDir, 'language.js'))}\nhostageLanguage`);
+const escapeHtml = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
+const noScript = Object.entries(words).map(([language, { noScript: text }]) => `<p class="notice" lang="${language}">${escapeHtml(text)}</p>`).join('');
 const parts = {
   COMPILE_JS: compileJs.replace(compileMarker, () => `'${wasmBase64}'`),
   XTERM_CSS: xterm.css,
@@ -31,6 +37,7 @@ const parts = {
   // The glue is given the compiled module (page.js), so it never looks here.
   GAME_JS: glue.replace(wasmUri, '""'),
   PAGE_JS: pageJs(),
+  NOSCRIPT: noScript,
 };
 
 let html = read(join(webDir, 'page.html'));

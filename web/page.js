@@ -30,6 +30,14 @@
     if (hostageLanguage.choose(location.hash, navigator.languages ?? [navigator.language]) !== language) location.reload();
   });
 
+  if (hostageWasm === null) {
+    const unavailable = document.getElementById('unavailable');
+    unavailable.textContent = words.unavailable;
+    unavailable.hidden = false;
+    document.body.dataset.state = 'unavailable';
+    return;
+  }
+
   Terminal.strings.promptLabel = words.command;
   Terminal.strings.tooMuchOutput = words.tooMuchOutput;
   const term = new Terminal(hostageTerminalOptions);

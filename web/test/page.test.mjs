@@ -259,6 +259,51 @@ for (const language of ['ru', 'en']) {
   });
 }
 
+// Where the game cannot run, the page says why in its language, and shows
+// no terminal and no control that would do nothing; the switch to the
+// other language still works.
+const visibleParts = (page) => page.evaluate(() => ({
+  parts: ['#terminal', '#phone', '#how', '#layout', '#reader', '#language']
+    .filter((selector) => document.querySelector(selector).checkVisibility({ visibilityProperty: true })),
+  said: [...document.querySelectorAll('p')].filter((e) => e.checkVisibility()).map((e) => e.textContent.trim()).join('\n'),
+}));
+for (const language of ['ru', 'en']) {
+  test(`without WebAssembly the page says the game cannot run, in ${language}`, async () => {
+    const url = pageRunningFirst(`no-wasm-${language}`, 'delete window.WebAssembly;', { language });
+    const { page, problems } = await openPage(chromium.browser, url);
+    await page.waitForFunction(() => document.body.dataset.state !== undefined);
+    const seen = await visibleParts(page);
+    assert.deepEqual(seen.parts, ['#language']);
+    assert.match(seen.said, /WebAssembly/);
+    if (language === 'en') assert.doesNotMatch(seen.said, /[\u0400-\u04ff]/);
+    else assert.match(seen.said, /[\u0400-\u04ff]/);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
+
+// With scripts off the page cannot tell its language, and says in both
+// that the game needs them.
+test('with scripts off the page says in both languages that the game needs them', async (t) => {
+  const page = await chromium.browser.newPage();
+  try {
+    if (typeof page.setJavaScriptEnabled !== 'function') return t.skip('this engine\'s driver cannot turn scripts off');
+    try {
+      await page.setJavaScriptEnabled(false);
+    } catch {
+      return t.skip('this engine\'s driver cannot turn scripts off');
+    }
+    await page.goto(pageIn('en'));
+    const seen = await visibleParts(page);
+    assert.deepEqual(seen.parts, []);
+    assert.match(seen.said, /JavaScript/);
+    assert.match(seen.said, /[\u0400-\u04ff]/);
+    assert.match(seen.said, /The game/);
+  } finally {
+    await page.close();
+  }
+});
+
 // Without a language in its address, the page follows the browser's
 // languages: English if English comes before Russian.
 const preferences = [
