@@ -93,12 +93,20 @@ window.createTranscript = ({ send, words }) => {
     send(keys);
   };
 
-  form.addEventListener('submit', (event) => {
+  const enter = (event) => {
     event.preventDefault();
     pending.push({ kind: 'line', text: field.value });
     field.value = '';
     dispatch();
+  };
+  // Enter is taken from the key, as a sandbox without forms blocks the
+  // submit; the submit stays for a soft keyboard's send key that comes
+  // without an Enter key (keyCode 229). A key that ends a composition is
+  // the composition's.
+  field.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' && !event.isComposing && !event.altKey && !event.ctrlKey && !event.metaKey) enter(event);
   });
+  form.addEventListener('submit', enter);
   esc.addEventListener('click', () => {
     field.value = '';
     pending.push({ kind: 'esc' });

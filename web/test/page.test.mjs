@@ -2,8 +2,11 @@
 // terminal at once, rows as text, the screen-reader mode, a terminal that
 // fits the window, and another game once one is over.
 import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
-import { engine, launch, openPage, pageIn, pageRunningFirst, pageUrl } from './browser.mjs';
+import { buildDir, engine, launch, openPage, pageIn, pageRunningFirst, pageUrl } from './browser.mjs';
 import { atOpening, atPrompt, enterTheFlat, firstPromptRow, terminalState, titles, typeCommand, waitFor } from './game-page.mjs';
 
 let chromium;
@@ -407,6 +410,38 @@ for (const c of typedWhileLoading) {
     await page.close();
   });
 }
+
+// In a frame whose sandbox allows scripts and nothing more (no forms), the
+// text view plays: Enter in its field is taken from the key. The frame is
+// narrow, so the page takes the text view.
+test('in a sandboxed frame that allows no forms, the text view plays', { skip: engine === 'webkit' && 'the WebKit driver here enters no frames' }, async () => {
+  const outer = join(buildDir, 'sandboxed.html');
+  writeFileSync(outer, `<!DOCTYPE html><title>frame</title><iframe sandbox="allow-scripts" src="hostage.html#en" style="width:460px;height:700px"></iframe>`);
+  const { page, problems } = await openPage(chromium.browser, pathToFileURL(outer).href);
+  let frame;
+  for (const until = Date.now() + 10000; !frame && Date.now() < until; await new Promise((resolve) => setTimeout(resolve, 20))) {
+    frame = page.frames().find((f) => f.url().includes('hostage.html'));
+  }
+  const state = () => frame.evaluate(() => ({ layout: document.body.dataset.layout, state: document.body.dataset.state, wait: document.getElementById('command').dataset.wait }));
+  const until = async (what, check) => {
+    for (const end = Date.now() + 10000; ; await new Promise((resolve) => setTimeout(resolve, 20))) {
+      const seen = await state();
+      if (check(seen)) return seen;
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(seen)}`);
+    }
+  };
+  await until('the wait for a key', (s) => s.state === 'playing' && s.wait === 'key');
+  assert.equal((await state()).layout, 'transcript');
+  await frame.focus('#field');
+  await page.keyboard.press('Enter');
+  await until('the first prompt', (s) => s.wait === 'line');
+  await page.keyboard.type('exit');
+  await page.keyboard.press('Enter');
+  await until('the end', (s) => s.state === 'ended');
+  // The frame's page is asked for, and nothing else.
+  assert.deepEqual(problems.filter((p) => p !== `request: ${pageIn('en')}`), []);
+  await page.close();
+});
 
 // Ways the keyboard can leave the terminal for no control.
 const focusLosses = [
