@@ -4,6 +4,7 @@
 // so that it compiles while everything else loads instead of being fetched
 // from that URI once the glue runs.
 // Usage: node build-page.mjs GAME_JS OUTPUT_HTML
+import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { runInNewContext } from 'node:vm';
@@ -47,4 +48,12 @@ for (const [name, text] of Object.entries(parts)) {
   if (!html.includes(marker)) throw new Error(`page.html has no ${marker}`);
   html = html.replace(marker, () => text);
 }
+// The policy lets run the page's own scripts and no other: each by the hash
+// of its text as the browser reads it (the HTML parser makes every CR LF or
+// lone CR a LF).
+const hashesMarker = '/*SCRIPT_HASHES*/';
+if (!html.includes(hashesMarker)) throw new Error(`page.html has no ${hashesMarker}`);
+const hashes = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map(([, text]) =>
+  `'sha256-${createHash('sha256').update(text.replace(/\r\n?/g, '\n')).digest('base64')}'`);
+html = html.replace(hashesMarker, () => hashes.join(' '));
 writeFileSync(output, html);

@@ -1,6 +1,7 @@
 // A browser with the built page open, and what the page said and asked for
 // while it ran. HOSTAGE_BROWSER picks the engine: chromium (the default),
 // firefox or webkit, each the build that Debian packages.
+import { createHash } from 'node:crypto';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -17,10 +18,15 @@ export const pageIn = (language) => `${pageUrl}#${language}`;
 // A copy of the page (or of the page file `from`) that runs `script` before
 // any script of its own (which every engine's driver can open, where not
 // every one can run a script first), in `language`.
+// The script's hash joins those the page's policy lets run.
 export function pageRunningFirst(name, script, { from = pageFile, language = 'ru' } = {}) {
   const copy = join(buildDir, 'run-first', `${name}.html`);
   mkdirSync(dirname(copy), { recursive: true });
-  writeFileSync(copy, readFileSync(from, 'utf8').replace('<head>', () => `<head><script>${script}</script>`));
+  const hash = `'sha256-${createHash('sha256').update(script).digest('base64')}'`;
+  const html = readFileSync(from, 'utf8')
+    .replace('<head>', () => `<head><script>${script}</script>`)
+    .replace(/(Content-Security-Policy" content="[^"]*script-src )/, (policy) => `${policy}${hash} `);
+  writeFileSync(copy, html);
   return `${pathToFileURL(copy).href}#${language}`;
 }
 
@@ -78,7 +84,10 @@ export async function launch() {
 // A new tab on `url` (the Russian page unless asked), noting every console
 // error, uncaught exception and request for anything but the page itself:
 // not even for a data: URI, as the game's code is compiled from the page's
-// own script, not fetched (WebKit's driver tells of no requests).
+// own script, not fetched (WebKit's driver tells of no requests). The one
+// allowed is the page's empty icon, which Firefox loads, and which keeps
+// it from asking a server for one.
+const kIcon = 'data:,';
 export async function openPage(browser, url = pageIn('ru'), { beforeLoad } = {}) {
   const page = await browser.newPage();
   const problems = [];
@@ -90,7 +99,7 @@ export async function openPage(browser, url = pageIn('ru'), { beforeLoad } = {})
     const asked = request.url();
     // The page itself, whatever fragment its address has.
     const page = (address) => address.split('#')[0];
-    if (page(asked) !== page(url)) problems.push(`request: ${asked.slice(0, 80)}`);
+    if (page(asked) !== page(url) && asked !== kIcon) problems.push(`request: ${asked.slice(0, 80)}`);
   });
   page.on('requestfailed', (request) => problems.push(`failed request: ${request.url()}`));
   await beforeLoad?.(page);

@@ -2,9 +2,10 @@
 // terminal at once, rows as text, the screen-reader mode, a terminal that
 // fits the window, and another game once one is over.
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 import { buildDir, engine, launch, openPage, pageIn, pageRunningFirst, pageUrl } from './browser.mjs';
 import { atOpening, atPrompt, enterTheFlat, firstPromptRow, terminalState, titles, typeCommand, waitFor } from './game-page.mjs';
@@ -441,6 +442,37 @@ test('in a sandboxed frame that allows no forms, the text view plays', { skip: e
   // The frame's page is asked for, and nothing else.
   assert.deepEqual(problems.filter((p) => p !== `request: ${pageIn('en')}`), []);
   await page.close();
+});
+
+// Served over http, the page asks the server for itself alone (no icon),
+// and its policy runs its own scripts and no other: one put at the end of
+// its body is refused.
+test('served over http, the page asks for nothing but itself and runs only its own scripts', async () => {
+  const first = pageRunningFirst('served', `window.violations = [];
+document.addEventListener('securitypolicyviolation', (event) => window.violations.push(event.effectiveDirective));`);
+  const html = readFileSync(fileURLToPath(first.split('#')[0]), 'utf8').replace('</body>', () => '<script>window.injected = true;</script></body>');
+  const asked = [];
+  const server = createServer((request, response) => {
+    asked.push(request.url);
+    if (request.url === '/hostage.html') response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(html);
+    else response.writeHead(404).end();
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    const { page, problems } = await openPage(chromium.browser, `http://127.0.0.1:${server.address().port}/hostage.html#ru`);
+    await waitFor(page, 'the opening', atOpening);
+    // A browser asks for an icon once the page has loaded, in its own time.
+    await settle(1000);
+    const seen = await page.evaluate(() => ({ violations: window.violations, injected: window.injected ?? false }));
+    assert.deepEqual(asked, ['/hostage.html']);
+    assert.equal(seen.injected, false, 'the script put in ran');
+    assert.deepEqual(seen.violations.map((directive) => directive.replace(/-elem$/, '')), ['script-src']);
+    // The refusal, which the browser logs.
+    assert.deepEqual(problems.filter((p) => !/Content.Security.Policy|inline script/i.test(p)), []);
+    await page.close();
+  } finally {
+    server.close();
+  }
 });
 
 // Ways the keyboard can leave the terminal for no control.
