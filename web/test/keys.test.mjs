@@ -185,6 +185,62 @@ test('the clipboard\'s keys copy and paste, and Ctrl+C is the game\'s otherwise'
   await page.close();
 });
 
+// A paste of many lines is a command a line, as in a terminal, and the page
+// draws and takes keys while the game works through them: a key typed
+// meanwhile is taken at once and typed after the paste's last command.
+test('a 1 MB paste is a command a line, and the page goes on drawing and taking keys meanwhile', async () => {
+  const { page, problems } = await openPage(chromium.browser);
+  await enterTheFlat(page);
+  const lines = 209715;
+  const started = Date.now();
+  await page.evaluate((count) => {
+    const { bridge, term } = window.hostage;
+    // Every '? look' row the game writes, and the longest the page went
+    // without running a task or drawing a frame.
+    window.paste = { commands: 0, longestTask: 0, longestFrame: 0 };
+    const decoder = new TextDecoder();
+    // The prompt's row, begun when the paste comes.
+    let carry = '? ';
+    const lines = bridge.lines.bind(bridge);
+    bridge.lines = (bytes, typed) => {
+      const rows = (carry + decoder.decode(bytes, { stream: true })).split('\n');
+      carry = rows.pop();
+      window.paste.commands += rows.filter((row) => row === '? look').length;
+      lines(bytes, typed);
+    };
+    const watch = (schedule, longest) => {
+      let last = performance.now();
+      const tick = () => {
+        const now = performance.now();
+        window.paste[longest] = Math.max(window.paste[longest], now - last);
+        last = now;
+        if (!window.paste.done) schedule(tick);
+      };
+      schedule(tick);
+    };
+    watch((tick) => setTimeout(tick, 0), 'longestTask');
+    watch(requestAnimationFrame, 'longestFrame');
+    term.paste('look\n'.repeat(count));
+  }, lines);
+  await page.keyboard.type('x');
+  const keyTaken = Date.now() - started;
+  await page.waitForFunction(() => {
+    const { term } = window.hostage;
+    const buffer = term.buffer.active;
+    const row = buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).trimEnd();
+    if (row !== '? x' || document.getElementById('command').dataset.idle !== 'true') return false;
+    window.paste.done = true;
+    return true;
+  }, { timeout: 120000, polling: 100 });
+  const seen = await page.evaluate(() => window.paste);
+  assert.equal(seen.commands, lines);
+  // The whole paste takes seconds; nothing of it holds the page for long.
+  assert.ok(keyTaken < 1000, `the key taken ${keyTaken} ms after the paste`);
+  assert.ok(seen.longestTask < 1000 && seen.longestFrame < 1000, JSON.stringify(seen));
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 // The walkthrough up to the window's lock giving way, which waits for a key.
 const toLockWait = async (page) => {
   await page.keyboard.press('Enter');
