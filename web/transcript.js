@@ -101,10 +101,11 @@ window.createTranscript = ({ send, words }) => {
   };
   // Enter is taken from the key, as a sandbox without forms blocks the
   // submit; the submit stays for a soft keyboard's send key that comes
-  // without an Enter key (keyCode 229). A key that ends a composition is
-  // the composition's.
+  // without an Enter key. A key that ends a composition (WebKit tells it
+  // by keyCode 229 alone) is the composition's.
   field.addEventListener('keydown', (event) => {
-    if (event.key === 'Enter' && !event.isComposing && !event.altKey && !event.ctrlKey && !event.metaKey) enter(event);
+    const composing = event.isComposing || event.keyCode === 229;
+    if (event.key === 'Enter' && !composing && !event.altKey && !event.ctrlKey && !event.metaKey) enter(event);
   });
   form.addEventListener('submit', enter);
   esc.addEventListener('click', () => {
