@@ -56,22 +56,23 @@ function launchChromium(profile) {
 
 // Over WebDriver BiDi; Firefox keeps its profile under HOME, so HOME is the
 // run's own.
-function launchFirefox(profile) {
+function launchFirefox(profile, prefs) {
   return puppeteer.launch({
     browser: 'firefox',
     executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
     headless: true,
     env: { ...process.env, HOME: profile },
-    extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false },
+    extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false, ...prefs },
     defaultViewport: viewport,
     protocolTimeout,
   });
 }
 
-export async function launch() {
+// `firefoxPrefs`: more of Firefox's preferences, for Firefox.
+export async function launch({ firefoxPrefs = {} } = {}) {
   if (engine === 'webkit') return launchWebKit(viewport);
   const profile = mkdtempSync(join(tmpdir(), `hostage-${engine}-`));
-  const browser = await (engine === 'firefox' ? launchFirefox : launchChromium)(profile);
+  const browser = await (engine === 'firefox' ? launchFirefox(profile, firefoxPrefs) : launchChromium(profile));
   return {
     browser,
     async close() {

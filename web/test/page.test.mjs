@@ -558,17 +558,23 @@ test('in the screen-reader mode, text that comes with no key press is typed', as
   await page.close();
 });
 
-// Only Chromium's driver can turn forced colours on. The cursor and the
-// text selected show against the rows' background.
+// Forced colours: emulated by Chromium's driver, and in Firefox a
+// preference (colours always the system's). The cursor and the text
+// selected show against the rows' background.
 const forcedColourParts = [
   { name: 'the cursor', selector: '.xterm-rows .xterm-cursor' },
   { name: 'the text selected', selector: '.xterm-selection div', select: true },
 ];
 for (const part of forcedColourParts) {
-  test(`${part.name} shows in forced colours`, { skip: engine !== 'chromium' && 'only Chromium emulates forced colours' }, async () => {
-    const { page, problems } = await openPage(chromium.browser);
-    const cdp = await page.createCDPSession();
-    await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+  test(`${part.name} shows in forced colours`, { skip: engine === 'webkit' && 'WebKit over WebDriver cannot force colours' }, async (t) => {
+    const forced = engine === 'firefox' ? await launch({ firefoxPrefs: { 'browser.display.document_color_use': 2 } }) : chromium;
+    if (forced !== chromium) t.after(() => forced.close());
+    const { page, problems } = await openPage(forced.browser);
+    if (engine === 'chromium') {
+      const cdp = await page.createCDPSession();
+      await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+    }
+    assert.equal(await page.evaluate(() => matchMedia('(forced-colors: active)').matches), true);
     await waitFor(page, 'the opening', atOpening);
     await page.keyboard.press('Enter');
     await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
