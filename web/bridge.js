@@ -3,19 +3,36 @@
 // queued, whole, for the game; the game's bytes are written to the
 // emulator, its plain lines to the transcript. The game calls write, lines,
 // takeKeys, awaitKeys and ended (src/web/web_terminal.cpp) by these names.
+//
+// Keys queued (a paste of many lines, say) are the game's in slices of
+// some milliseconds of its time: at the end of a slice the game is held at
+// the next line's end (or key press's) until the emulator has taken what
+// the game wrote and the page has had a task of its own to draw and to
+// take keys in. Each line is still a command, as in a terminal.
 'use strict';
 class GameBridge {
+  static #sliceMs = 8;
   #term = null;
   #subscription = null;
   #encoder = new TextEncoder();
   // The UTF-8 bytes of each key press (or paste) not yet taken.
   #queued = [];
   #wake = null;
+  // When the game last went on after a wait; whether it is held at the end
+  // of a slice.
+  #sliceStart = 0;
+  #held = false;
+  #goOnWith = null;
+  #channel = new MessageChannel();
   // The transcript (web/transcript.js), told of the game's lines and of
   // when the game waits for the player.
   #transcript = null;
   // What the game throws out of its call to end its run, with its status.
   #end = { status: 0 };
+
+  constructor() {
+    this.#channel.port1.onmessage = () => this.#goOn();
+  }
 
   activate(term) {
     this.#term = term;
@@ -56,28 +73,52 @@ class GameBridge {
   }
 
   // At most `room` bytes of the first key press queued; `whole` when they
-  // end it. One key press at a time, so that the game knows where each ends.
+  // end it, or end a line of it where the slice ends. One key press at a
+  // time, so that the game knows where each ends. Nothing while held.
   takeKeys(room) {
     const first = this.#queued[0];
-    if (first === undefined) return { bytes: new Uint8Array(0), whole: false };
-    if (first.length <= room) {
-      this.#queued.shift();
-      return { bytes: first, whole: true };
+    if (first === undefined || this.#held) return { bytes: new Uint8Array(0), whole: false };
+    let length = Math.min(first.length, room);
+    if (performance.now() - this.#sliceStart >= GameBridge.#sliceMs) {
+      const lineEnd = first.subarray(0, length).indexOf(13);
+      if (lineEnd >= 0) length = lineEnd + 1;
+      this.#held = lineEnd >= 0 || length === first.length;
     }
-    this.#queued[0] = first.subarray(room);
-    return { bytes: first.subarray(0, room), whole: false };
+    const whole = length === first.length || this.#held;
+    if (length === first.length) this.#queued.shift();
+    else this.#queued[0] = first.subarray(length);
+    return { bytes: first.subarray(0, length), whole };
+  }
+
+  // The end of a held slice: the emulator has taken the game's output, and
+  // this is a task of its own.
+  #goOn() {
+    const goOn = this.#goOnWith;
+    this.#goOnWith = null;
+    this.#held = false;
+    goOn?.();
   }
 
   // Settles when a key press is queued, or after `timeoutMs` (never, if
-  // negative). The game asks only once it has taken every key queued.
+  // negative); when held, once the slice's end has passed. The game asks
+  // only once it has taken every key queued, or is held.
   awaitKeys(timeoutMs) {
     return new Promise((resolve) => {
-      const timer = timeoutMs >= 0 ? setTimeout(() => settle(), timeoutMs) : undefined;
+      const held = this.#held;
+      const timer = timeoutMs >= 0 && !held ? setTimeout(() => settle(), timeoutMs) : undefined;
       const settle = () => {
         clearTimeout(timer);
         this.#wake = null;
+        this.#sliceStart = performance.now();
         resolve();
       };
+      if (held) {
+        // Keys that come meanwhile wait for the slice's end too.
+        this.#wake = null;
+        this.#goOnWith = settle;
+        this.#term.write('', () => this.#channel.port2.postMessage(null));
+        return;
+      }
       this.#wake = settle;
       if (timeoutMs < 0) this.#transcript?.waiting();
     });
@@ -86,6 +127,7 @@ class GameBridge {
   // Plays one whole game in `game` (the module of src/web), in English when
   // `english`; settles with the run's exit status.
   async play(game, english) {
+    this.#sliceStart = performance.now();
     try {
       await game.ccall('hostage_play', null, ['number'], [english ? 1 : 0], { async: true });
     } catch (thrown) {
@@ -104,5 +146,6 @@ class GameBridge {
   // Forgets the keys typed into a game that is over.
   dropKeys() {
     this.#queued = [];
+    this.#held = false;
   }
 }

@@ -4,9 +4,11 @@
 // page load; hostageWasm() gives the module to page.js: the compiled one
 // if the engine has handed it over by then, or one compiled there and
 // then (WebKit hands it over only after the page's scripts have run and a
-// frame has been drawn, later than compiling it again takes).
+// frame has been drawn, later than compiling it again takes). Null where
+// the browser has no WebAssembly.
 'use strict';
 const hostageWasm = (() => {
+  if (typeof WebAssembly !== 'object') return null;
   const base64 = '/*WASM_BASE64*/';
   let bytes;
   if (Uint8Array.fromBase64) {

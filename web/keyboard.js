@@ -1,6 +1,6 @@
 // The keyboard around the terminal, as in the terminals of today's desktops:
 // Ctrl+V pastes, Ctrl+C copies while text is selected (and is a key for the
-// game otherwise), Shift+Tab leaves the terminal for the page's controls, and
+// game otherwise), on any keyboard layout, Shift+Tab leaves the terminal for the page's controls, and
 // the keyboard comes back to the game whenever no control has it.
 'use strict';
 // `focusGame` puts the keyboard on the rendering shown.
@@ -8,10 +8,19 @@ function hostageKeyboard(term, focusGame) {
   const controls = () => [...document.querySelectorAll('button, input')].filter((e) => e.checkVisibility({ visibilityProperty: true }) && !e.disabled);
   const leave = () => controls().at(-1)?.focus();
 
+  // The Latin letter of a key: its own, or on a layout of other letters
+  // (Cyrillic, Greek), that of the key in the same place, as the browser's
+  // own shortcuts go by.
+  const latinLetter = (event) => {
+    const key = event.key.toLowerCase();
+    if (/^[a-z]$/.test(key) || !/^\p{L}$/u.test(key)) return key;
+    return /^Key[A-Z]$/.test(event.code) ? event.code.slice(3).toLowerCase() : key;
+  };
+
   // False: the emulator leaves the key to the browser.
   term.attachCustomKeyEventHandler((event) => {
     const plainCtrl = event.ctrlKey && !event.altKey && !event.metaKey;
-    const key = event.key.toLowerCase();
+    const key = latinLetter(event);
     if (plainCtrl && key === 'v' && !event.shiftKey) return false;
     if (plainCtrl && key === 'c' && term.hasSelection()) return false;
     // WebKitGTK names Shift+Tab's key "Unidentified"; its code is Tab's.

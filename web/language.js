@@ -31,6 +31,11 @@ const hostageLanguage = {
       keyWait: 'Enter — дальше',
       commandWait: 'команда, например look',
       switchTo: 'Играть по-английски',
+      // The emulator's, in its screen-reader mode.
+      tooMuchOutput: 'Слишком много строк, чтобы их зачитать: читайте строки терминала по одной',
+      unavailable: 'В этом браузере игра не пойдёт: в нём нет WebAssembly или он выключен.',
+      // Shown with scripts off, in both languages (build-page.mjs).
+      noScript: 'Игре нужен JavaScript: включите его в браузере и откройте страницу снова.',
     },
     en: {
       title: 'Hostage in the Underworld',
@@ -48,6 +53,9 @@ const hostageLanguage = {
       keyWait: 'Press Enter to continue',
       commandWait: 'a command, such as look',
       switchTo: 'Play in Russian',
+      tooMuchOutput: 'Too many rows to read out: read the terminal\'s rows one by one',
+      unavailable: 'The game cannot run in this browser: it has no WebAssembly, or has it turned off.',
+      noScript: 'The game needs JavaScript: turn it on in the browser and open the page again.',
     },
   },
 };

@@ -25,6 +25,7 @@ window.createLayout = ({ term, transcript, onOpen }) => {
   const root = document.documentElement;
   const body = document.body;
   const box = document.getElementById('terminal');
+  const phone = document.getElementById('phone');
   const aside = document.getElementById('aside');
   const toggle = document.getElementById('layout');
   const coarse = matchMedia('(pointer: coarse)');
@@ -145,6 +146,8 @@ window.createLayout = ({ term, transcript, onOpen }) => {
   const show = (name) => {
     const was = body.dataset.layout;
     if (was === name) return;
+    // The keyboard, on the view hidden, goes to the one shown.
+    const hadKeyboard = box.contains(document.activeElement) || phone.contains(document.activeElement);
     // A line begun in the field goes on in the terminal's command line.
     if (was === 'transcript') transcript.handOver();
     body.dataset.layout = name;
@@ -156,6 +159,7 @@ window.createLayout = ({ term, transcript, onOpen }) => {
     } else {
       transcript.keepLastInView();
     }
+    if (hadKeyboard) focus();
   };
   const preferred = () => chosen() ?? (coarse.matches || cellWidth < minCellWidth ? 'transcript' : 'terminal');
 

@@ -21,12 +21,25 @@
   const switcher = document.getElementById('language');
   switcher.textContent = words.switchTo;
   // A new game in the other language: the page again, with its address
-  // asking for that language.
+  // asking for that language. Going back or forward to an address of the
+  // other language does the same.
   switcher.addEventListener('click', () => {
     location.hash = hostageLanguage.other(language);
-    location.reload();
+  });
+  window.addEventListener('hashchange', () => {
+    if (hostageLanguage.choose(location.hash, navigator.languages ?? [navigator.language]) !== language) location.reload();
   });
 
+  if (hostageWasm === null) {
+    const unavailable = document.getElementById('unavailable');
+    unavailable.textContent = words.unavailable;
+    unavailable.hidden = false;
+    document.body.dataset.state = 'unavailable';
+    return;
+  }
+
+  Terminal.strings.promptLabel = words.command;
+  Terminal.strings.tooMuchOutput = words.tooMuchOutput;
   const term = new Terminal(hostageTerminalOptions);
   const bridge = new GameBridge();
   term.loadAddon(bridge);

@@ -93,12 +93,21 @@ window.createTranscript = ({ send, words }) => {
     send(keys);
   };
 
-  form.addEventListener('submit', (event) => {
+  const enter = (event) => {
     event.preventDefault();
     pending.push({ kind: 'line', text: field.value });
     field.value = '';
     dispatch();
+  };
+  // Enter is taken from the key, as a sandbox without forms blocks the
+  // submit; the submit stays for a soft keyboard's send key that comes
+  // without an Enter key. A key that ends a composition (WebKit tells it
+  // by keyCode 229 alone) is the composition's.
+  field.addEventListener('keydown', (event) => {
+    const composing = event.isComposing || event.keyCode === 229;
+    if (event.key === 'Enter' && !composing && !event.altKey && !event.ctrlKey && !event.metaKey) enter(event);
   });
+  form.addEventListener('submit', enter);
   esc.addEventListener('click', () => {
     field.value = '';
     pending.push({ kind: 'esc' });

@@ -269,28 +269,19 @@ async function enterLatencies(tab) {
   const cdp = await tab.createCDPSession();
   await tab.evaluate(() => {
     const { bridge } = window.hostage;
-    const awaitKeys = bridge.awaitKeys.bind(bridge);
-    // Set when the game waits with nothing left to take.
-    window.gameIdle = false;
     window.bytesOut = 0;
     const write = bridge.write.bind(bridge);
     bridge.write = (bytes) => {
       window.bytesOut += bytes.length;
       write(bytes);
     };
-    bridge.awaitKeys = (timeoutMs) => {
-      if (timeoutMs < 0) window.gameIdle = true;
-      return awaitKeys(timeoutMs);
-    };
   });
   const typeCommands = async (count) => {
     for (let done = 0; done < count;) {
       const batch = Math.min(1000, count - done);
-      await tab.evaluate((n) => {
-        window.gameIdle = false;
-        window.hostage.term.input('look\r'.repeat(n));
-      }, batch);
-      await tab.waitForFunction(() => window.gameIdle, { polling: 10, timeout: 0 });
+      await tab.evaluate((n) => window.hostage.term.input('look\r'.repeat(n)), batch);
+      // The game waits with nothing left to take (not held at a slice's end).
+      await tab.waitForFunction(() => document.getElementById('command').dataset.idle === 'true', { polling: 10, timeout: 0 });
       await tab.evaluate(() => new Promise((resolve) => window.hostage.term.write('', resolve)));
       done += batch;
     }

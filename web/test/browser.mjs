@@ -4,6 +4,7 @@
 // picks the fonts: the machine's (the default), or `named`, only the
 // families the page names (DejaVu and Liberation), as on a machine that
 // has no others.
+import { createHash } from 'node:crypto';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -20,10 +21,15 @@ export const pageIn = (language) => `${pageUrl}#${language}`;
 // A copy of the page (or of the page file `from`) that runs `script` before
 // any script of its own (which every engine's driver can open, where not
 // every one can run a script first), in `language`.
+// The script's hash joins those the page's policy lets run.
 export function pageRunningFirst(name, script, { from = pageFile, language = 'ru' } = {}) {
   const copy = join(buildDir, 'run-first', `${name}.html`);
   mkdirSync(dirname(copy), { recursive: true });
-  writeFileSync(copy, readFileSync(from, 'utf8').replace('<head>', () => `<head><script>${script}</script>`));
+  const hash = `'sha256-${createHash('sha256').update(script).digest('base64')}'`;
+  const html = readFileSync(from, 'utf8')
+    .replace('<head>', () => `<head><script>${script}</script>`)
+    .replace(/(Content-Security-Policy" content="[^"]*script-src )/, (policy) => `${policy}${hash} `);
+  writeFileSync(copy, html);
   return `${pathToFileURL(copy).href}#${language}`;
 }
 
@@ -73,22 +79,23 @@ function launchChromium(profile) {
 
 // Over WebDriver BiDi; Firefox keeps its profile under HOME, so HOME is the
 // run's own.
-function launchFirefox(profile) {
+function launchFirefox(profile, prefs) {
   return puppeteer.launch({
     browser: 'firefox',
     executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
     headless: true,
     env: { ...process.env, HOME: profile },
-    extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false },
+    extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false, ...prefs },
     defaultViewport: viewport,
     protocolTimeout,
   });
 }
 
-export async function launch() {
+// `firefoxPrefs`: more of Firefox's preferences, for Firefox.
+export async function launch({ firefoxPrefs = {} } = {}) {
   if (engine === 'webkit') return launchWebKit(viewport);
   const profile = mkdtempSync(join(tmpdir(), `hostage-${engine}-`));
-  const browser = await (engine === 'firefox' ? launchFirefox : launchChromium)(profile);
+  const browser = await (engine === 'firefox' ? launchFirefox(profile, firefoxPrefs) : launchChromium(profile));
   return {
     browser,
     async close() {
@@ -101,7 +108,10 @@ export async function launch() {
 // A new tab on `url` (the Russian page unless asked), noting every console
 // error, uncaught exception and request for anything but the page itself:
 // not even for a data: URI, as the game's code is compiled from the page's
-// own script, not fetched (WebKit's driver tells of no requests).
+// own script, not fetched (WebKit's driver tells of no requests). The one
+// allowed is the page's empty icon, which Firefox loads, and which keeps
+// it from asking a server for one.
+const kIcon = 'data:,';
 export async function openPage(browser, url = pageIn('ru'), { beforeLoad } = {}) {
   const page = await browser.newPage();
   const problems = [];
@@ -113,7 +123,7 @@ export async function openPage(browser, url = pageIn('ru'), { beforeLoad } = {})
     const asked = request.url();
     // The page itself, whatever fragment its address has.
     const page = (address) => address.split('#')[0];
-    if (page(asked) !== page(url)) problems.push(`request: ${asked.slice(0, 80)}`);
+    if (page(asked) !== page(url) && asked !== kIcon) problems.push(`request: ${asked.slice(0, 80)}`);
   });
   page.on('requestfailed', (request) => problems.push(`failed request: ${request.url()}`));
   await beforeLoad?.(page);

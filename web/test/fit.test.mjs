@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { engine, launch, openPage, pageRunningFirst } from './browser.mjs';
-import { atOpening, atPrompt, firstPromptRow, typeCommand, waitFor } from './game-page.mjs';
+import { atOpening, atPrompt, enterTheFlat, firstPromptRow, typeCommand, waitFor } from './game-page.mjs';
 
 let chromium;
 before(async () => { chromium = await launch(); });
@@ -176,6 +176,28 @@ for (const size of tooSmall) {
     await page.close();
   });
 }
+
+// A window that changes the layout takes the keyboard with it, to the view
+// shown: a screen reader stays in the game.
+test('the keyboard goes with the game when the window changes its layout', async () => {
+  const { page, problems } = await openPage(chromium.browser);
+  await enterTheFlat(page);
+  const steps = [
+    { size: { width: 480, height: 360 }, layout: 'transcript', focused: 'field' },
+    { size: { width: 1024, height: 720 }, layout: 'terminal', focused: 'textarea' },
+  ];
+  for (const step of steps) {
+    await page.setViewport(step.size);
+    await sized(page, step.size);
+    const seen = await page.evaluate(() => ({
+      layout: document.body.dataset.layout,
+      focused: document.activeElement === window.hostage.term.textarea ? 'textarea' : document.activeElement.id || document.activeElement.tagName,
+    }));
+    assert.deepEqual(seen, { layout: step.layout, focused: step.focused });
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
 
 const approaches = [
   { name: 'opened at it' },

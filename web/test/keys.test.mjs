@@ -116,15 +116,25 @@ test('a lone Esc erases at once, with no wait for the rest of a sequence', async
   await page.close();
 });
 
-// The clipboard's keys, as in the terminals of today's desktops. What the
-// browser does with a key it is left (the paste, the copy) is its own: the
-// page must leave it the key, and send the game nothing.
+// The clipboard's keys, as in the terminals of today's desktops. The page
+// leaves the browser a key that pastes, and sends the game nothing; a copy
+// is the emulator's, of the text selected, which stays selected. On a
+// layout of Cyrillic letters the keys are those in the Latin letters'
+// places, given as the browser gives them (a script's event, as no driver
+// can switch the layout).
+const pressOnLayout = (key, code, keyCode) => (page) => page.evaluate((k, c, legacy) => {
+  const event = new KeyboardEvent('keydown', { key: k, code: c, ctrlKey: true, bubbles: true, cancelable: true });
+  Object.defineProperty(event, 'keyCode', { value: legacy });
+  window.hostage.term.textarea.dispatchEvent(event);
+}, key, code, keyCode);
 const clipboardKeys = [
-  { name: 'Ctrl+V pastes', key: 'v', held: ['Control'], toBrowser: true, sent: [] },
-  { name: 'Ctrl+Shift+V pastes', key: 'V', held: ['Control', 'Shift'], toBrowser: true, sent: [] },
-  { name: 'Ctrl+C copies the text selected', selected: true, key: 'c', held: ['Control'], toBrowser: true, sent: [] },
-  { name: 'Ctrl+Shift+C copies the text selected', selected: true, key: 'C', held: ['Control', 'Shift'], toBrowser: true, sent: [] },
-  { name: 'Ctrl+C with nothing selected is the game\'s', key: 'c', held: ['Control'], toBrowser: false, sent: ['\x03'] },
+  { name: 'Ctrl+V pastes', step: press('v', 'Control'), toBrowser: true, sent: [] },
+  { name: 'Ctrl+Shift+V pastes', step: press('V', 'Control', 'Shift'), toBrowser: true, sent: [] },
+  { name: 'Ctrl+C copies the text selected', selected: true, step: press('c', 'Control'), copies: true, sent: [] },
+  { name: 'Ctrl+C with nothing selected is the game\'s', step: press('c', 'Control'), toBrowser: false, sent: ['\x03'] },
+  { name: 'on a Russian layout, Ctrl with the V key pastes', step: pressOnLayout('м', 'KeyV', 86), toBrowser: true, sent: [] },
+  { name: 'on a Russian layout, Ctrl with the C key leaves the text selected to copy', selected: true, step: pressOnLayout('с', 'KeyC', 67), toBrowser: true, sent: [] },
+  { name: 'on a Russian layout, Ctrl with the C key and nothing selected is the game\'s', step: pressOnLayout('с', 'KeyC', 67), toBrowser: false, sent: ['\x03'] },
 ];
 test('the clipboard\'s keys copy and paste, and Ctrl+C is the game\'s otherwise', async (t) => {
   const { page, problems } = await openPage(chromium.browser);
@@ -134,17 +144,30 @@ test('the clipboard\'s keys copy and paste, and Ctrl+C is the game\'s otherwise'
     // An empty clipboard pastes nothing.
     window.hostage.term.onData((data) => { if (data !== '') window.sent.push(data); });
     window.addEventListener('keydown', (event) => { if (!['Control', 'Shift'].includes(event.key)) window.lastKey = event; }, true);
+    document.addEventListener('copy', (event) => { window.copied = event.clipboardData.getData('text/plain'); });
   });
   for (const c of clipboardKeys) {
     await t.test(c.name, async () => {
-      await page.evaluate((selected) => {
+      // The title's letters, on the first row.
+      const selection = await page.evaluate((selected) => {
         window.sent = [];
-        if (selected) window.hostage.term.select(0, 0, 20);
+        window.copied = undefined;
+        if (selected) window.hostage.term.select(20, 0, 40);
         else window.hostage.term.clearSelection();
+        return window.hostage.term.getSelection();
       }, Boolean(c.selected));
-      await press(c.key, ...c.held)(page);
-      const seen = await page.evaluate(() => ({ sent: window.sent, toBrowser: !window.lastKey.defaultPrevented }));
-      assert.deepEqual(seen, { sent: c.sent, toBrowser: c.toBrowser });
+      await c.step(page);
+      const seen = await page.evaluate(() => ({
+        sent: window.sent, toBrowser: !window.lastKey.defaultPrevented, copied: window.copied, selection: window.hostage.term.getSelection(),
+      }));
+      assert.deepEqual(seen.sent, c.sent);
+      assert.equal(seen.selection, selection, 'the selection kept');
+      if (c.copies) {
+        assert.match(selection, /\S/);
+        assert.equal(seen.copied, selection);
+      } else {
+        assert.equal(seen.toBrowser, c.toBrowser);
+      }
     });
   }
   await page.evaluate(() => window.hostage.term.clearSelection());
@@ -158,6 +181,62 @@ test('the clipboard\'s keys copy and paste, and Ctrl+C is the game\'s otherwise'
     });
     await waitFor(page, 'the paste', (s) => s.screen[firstPromptRow] === '? look');
   }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// A paste of many lines is a command a line, as in a terminal, and the page
+// draws and takes keys while the game works through them: a key typed
+// meanwhile is taken at once and typed after the paste's last command.
+test('a 1 MB paste is a command a line, and the page goes on drawing and taking keys meanwhile', async () => {
+  const { page, problems } = await openPage(chromium.browser);
+  await enterTheFlat(page);
+  const lines = 209715;
+  const started = Date.now();
+  await page.evaluate((count) => {
+    const { bridge, term } = window.hostage;
+    // Every '? look' row the game writes, and the longest the page went
+    // without running a task or drawing a frame.
+    window.paste = { commands: 0, longestTask: 0, longestFrame: 0 };
+    const decoder = new TextDecoder();
+    // The prompt's row, begun when the paste comes.
+    let carry = '? ';
+    const lines = bridge.lines.bind(bridge);
+    bridge.lines = (bytes, typed) => {
+      const rows = (carry + decoder.decode(bytes, { stream: true })).split('\n');
+      carry = rows.pop();
+      window.paste.commands += rows.filter((row) => row === '? look').length;
+      lines(bytes, typed);
+    };
+    const watch = (schedule, longest) => {
+      let last = performance.now();
+      const tick = () => {
+        const now = performance.now();
+        window.paste[longest] = Math.max(window.paste[longest], now - last);
+        last = now;
+        if (!window.paste.done) schedule(tick);
+      };
+      schedule(tick);
+    };
+    watch((tick) => setTimeout(tick, 0), 'longestTask');
+    watch(requestAnimationFrame, 'longestFrame');
+    term.paste('look\n'.repeat(count));
+  }, lines);
+  await page.keyboard.type('x');
+  const keyTaken = Date.now() - started;
+  await page.waitForFunction(() => {
+    const { term } = window.hostage;
+    const buffer = term.buffer.active;
+    const row = buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).trimEnd();
+    if (row !== '? x' || document.getElementById('command').dataset.idle !== 'true') return false;
+    window.paste.done = true;
+    return true;
+  }, { timeout: 120000, polling: 100 });
+  const seen = await page.evaluate(() => window.paste);
+  assert.equal(seen.commands, lines);
+  // The whole paste takes seconds; nothing of it holds the page for long.
+  assert.ok(keyTaken < 1000, `the key taken ${keyTaken} ms after the paste`);
+  assert.ok(seen.longestTask < 1000 && seen.longestFrame < 1000, JSON.stringify(seen));
   assert.deepEqual(problems, []);
   await page.close();
 });
