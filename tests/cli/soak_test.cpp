@@ -8,8 +8,8 @@
 // resident pages in batches, and ru_maxrss counts the exit too. A heap or
 // a stack that grows shows in these sizes, which only the program's own
 // allocations move. The sanitizer's allocator reserves its heap at start,
-// so in the sanitized build they hold still and the Release run is the
-// check.
+// so in the sanitized build they all but hold still and the Release run is
+// the check.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -127,9 +127,15 @@ TEST(Soak, ALongRunOnASmallStackKeepsMemoryFlat) {
            " KiB (the peak resident size from " + std::to_string(shortRun.peakResidentKilobytes) + " KiB to " +
            std::to_string(longRun.peakResidentKilobytes) + " KiB)";
   };
-  EXPECT_EQ(longRun.dataKilobytes, shortRun.dataKilobytes)
+  // A little room for what the runs' reads may differ in (a longer read
+  // keeps more keys at once, the sanitizer's records of where memory was
+  // taken grow a page): any allocation kept per command is 32 bytes at the
+  // least, tens of MiB over a million commands.
+  constexpr long kDataRoom = 256;
+  constexpr long kStackRoom = 16;
+  EXPECT_LE(longRun.dataKilobytes, shortRun.dataKilobytes + kDataRoom)
       << grew("the heap and data", shortRun.dataKilobytes, longRun.dataKilobytes);
-  EXPECT_EQ(longRun.stackKilobytes, shortRun.stackKilobytes)
+  EXPECT_LE(longRun.stackKilobytes, shortRun.stackKilobytes + kStackRoom)
       << grew("the stack", shortRun.stackKilobytes, longRun.stackKilobytes);
 }
 
