@@ -137,6 +137,7 @@ PtySession::PtySession(SessionOptions options)
 
   vterm_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vterm_, 1);
+  feed_ = std::make_unique<pty::VTermFeed>(vterm_);
   // Replies to queries the program might send go nowhere.
   vterm_output_set_callback(
       vterm_, [](const char*, std::size_t, void*) {}, nullptr);
@@ -226,7 +227,7 @@ void PtySession::feed(std::string_view bytes) {
   if (bytes.empty()) return;
   output_.append(bytes);
   scanModes(bytes);
-  vterm_input_write(vterm_, bytes.data(), bytes.size());
+  feed_->write(bytes);
 }
 
 void PtySession::scanModes(std::string_view bytes) {

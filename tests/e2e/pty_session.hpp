@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "support/pty_child.hpp"
+#include "support/vterm_feed.hpp"
 
 struct VTerm;
 struct VTermScreen;
@@ -179,6 +181,7 @@ class PtySession {
   TerminalModes modesAtStart_;
 
   VTerm* vterm_ = nullptr;
+  std::unique_ptr<pty::VTermFeed> feed_;
   VTermScreen* screen_ = nullptr;
   std::vector<std::string> scrollback_;
   bool cursorVisible_ = true;

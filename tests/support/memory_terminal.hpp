@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/cp866.hpp"
+#include "support/vterm_feed.hpp"
 
 namespace hostage::testing {
 
@@ -30,7 +31,7 @@ class MemoryTerminal {
   MemoryTerminal& operator=(const MemoryTerminal&) = delete;
   ~MemoryTerminal() { vterm_free(vterm_); }
 
-  void feed(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
+  void feed(std::string_view bytes) { feed_.write(bytes); }
   void resize(int rows, int columns) {
     rows_ = rows;
     columns_ = columns;
@@ -65,6 +66,7 @@ class MemoryTerminal {
   int rows_;
   int columns_;
   VTerm* vterm_;
+  pty::VTermFeed feed_{vterm_};
   VTermScreen* screen_ = nullptr;
   VTermScreenCallbacks callbacks_{};
   bool cursorVisible_ = true;
