@@ -1,9 +1,7 @@
 // hostage: a text adventure in Russian and English for the terminal.
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -17,6 +15,7 @@
 #include "game/language.hpp"
 #include "game/program_words.hpp"
 #include "posix/arguments.hpp"
+#include "posix/glyphs_iconv.hpp"
 #include "posix/posix_terminal.hpp"
 #include "posix/words_out.hpp"
 
@@ -89,8 +88,8 @@ int main(int argc, char** argv) {
       {environment("LANGUAGE"), environment("LC_ALL"), environment("LC_MESSAGES"), environment("LANG")});
   if (arguments.language) choice = {*arguments.language, *arguments.language};
   const hostage::words::ProgramWords& words = hostage::words::wordsIn(choice.words);
-  std::setlocale(LC_CTYPE, "");
-  const hostage::Glyphs glyphs = hostage::Glyphs::forCodeset(nl_langinfo(CODESET));
+  const hostage::LocaleCharset charset = hostage::localeCharset();
+  const hostage::Glyphs& glyphs = charset.glyphs;
 
   switch (arguments.request) {
     case hostage::Request::Help:
@@ -107,7 +106,7 @@ int main(int argc, char** argv) {
       break;
   }
 
-  hostage::PosixTerminal terminal(words);
+  hostage::PosixTerminal terminal(words, charset);
   hostage::Console console(terminal);
   return terminal.exitStatus(hostage::runGame(console, choice.game));
 }

@@ -58,7 +58,7 @@ Console::~Console() { screen_.setObserver(nullptr); }
 
 void Console::initConsole() {
   const TerminalSetup setup = terminal_.open();
-  glyphs_ = Glyphs::forCodeset(setup.codeset);
+  glyphs_ = setup.glyphs;
   sequenceWait_ = setup.sequenceWait;
   keysByLine_ = !setup.keysFromTerminal || setup.terminalEchoes;
   decoder_ = KeyDecoder(DecoderSettings{

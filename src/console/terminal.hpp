@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/glyphs.hpp"
+
 namespace hostage {
 
 // Thrown by Terminal::endRun once the terminal is handed back, when the run
@@ -56,8 +58,10 @@ struct TerminalSetup {
   bool marksPastes = false;
   int rows = 25;
   int columns = 80;
-  // The character set of the locale, as nl_langinfo names it.
+  // The character set of the locale, as nl_langinfo names it, and the
+  // glyphs the edge chose for it.
   std::string codeset = "UTF-8";
+  Glyphs glyphs = Glyphs::utf8();
   std::uint8_t eraseChar = 127;
   std::chrono::milliseconds sequenceWait = kSequenceWait;
   std::string_view tooSmallNotice = kTooSmallNotice;

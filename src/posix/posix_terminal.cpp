@@ -3,7 +3,6 @@
 #include "posix/words_out.hpp"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -251,8 +249,8 @@ void keepLineMode(termios& modes) {
 
 }  // namespace
 
-PosixTerminal::PosixTerminal(const words::ProgramWords& words, int inputFd, int outputFd)
-    : input_(inputFd), output_(outputFd), writeFd_(outputFd), words_(words) {}
+PosixTerminal::PosixTerminal(const words::ProgramWords& words, LocaleCharset charset, int inputFd, int outputFd)
+    : input_(inputFd), output_(outputFd), writeFd_(outputFd), words_(words), charset_(std::move(charset)) {}
 
 PosixTerminal::~PosixTerminal() {
   if (open_) close();
@@ -260,14 +258,13 @@ PosixTerminal::~PosixTerminal() {
 
 TerminalSetup PosixTerminal::open() {
   TerminalSetup setup;
-  std::setlocale(LC_CTYPE, "");
-  setup.codeset = nl_langinfo(CODESET);
-  glyphs_ = Glyphs::forCodeset(setup.codeset);
+  setup.codeset = charset_.codeset;
+  setup.glyphs = charset_.glyphs;
   setup.tooSmallNotice = words_.tooSmallNotice;
   setup.sequenceWait = sequenceWaitFrom(std::getenv("ESCDELAY"), setup.sequenceWait);
   // An input that no read can ever take from ends the run before it starts.
   if (const int inputFlags = fcntl(input_, F_GETFL); inputFlags < 0 || (inputFlags & O_ACCMODE) == O_WRONLY) {
-    std::cerr << "hostage: " << inCharset(inputFlags < 0 ? words_.inputClosed : words_.inputWriteOnly, glyphs_)
+    std::cerr << "hostage: " << inCharset(inputFlags < 0 ? words_.inputClosed : words_.inputWriteOnly, charset_.glyphs)
               << '\n';
     throw ProgramEnd{1};
   }
@@ -289,7 +286,7 @@ TerminalSetup PosixTerminal::open() {
                                          {words::counted(words_, size.columns, words_.column),
                                           words::counted(words_, size.rows, words_.row),
                                           std::to_string(TextScreen::kWidth), std::to_string(TextScreen::kWindowRows)}),
-                             glyphs_)
+                             charset_.glyphs)
                 << '\n';
       throw ProgramEnd{1};
     }
@@ -427,7 +424,7 @@ void PosixTerminal::waitUntilWritable() {
 
 int PosixTerminal::exitStatus(int status) const {
   if (failure_.empty()) return status;
-  std::cerr << "hostage: " << inCharset(failure_, glyphs_) << '\n';
+  std::cerr << "hostage: " << inCharset(failure_, charset_.glyphs) << '\n';
   return 1;
 }
 
