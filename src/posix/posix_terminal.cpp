@@ -1,7 +1,5 @@
 #include "posix/posix_terminal.hpp"
 
-#include "posix/words_out.hpp"
-
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -13,8 +11,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 
+#include "console/pattern.hpp"
 #include "console/text_screen.hpp"
 #include "posix/descriptor_wait.hpp"
 #include "posix/raw_mode.hpp"
@@ -264,8 +262,7 @@ TerminalSetup PosixTerminal::open() {
   setup.sequenceWait = sequenceWaitFrom(std::getenv("ESCDELAY"), setup.sequenceWait);
   // An input that no read can ever take from ends the run before it starts.
   if (const int inputFlags = fcntl(input_, F_GETFL); inputFlags < 0 || (inputFlags & O_ACCMODE) == O_WRONLY) {
-    std::cerr << "hostage: " << inCharset(inputFlags < 0 ? words_.inputClosed : words_.inputWriteOnly, charset_.glyphs)
-              << '\n';
+    sayOnStandardError(inCharset(inputFlags < 0 ? words_.inputClosed : words_.inputWriteOnly, charset_.glyphs));
     throw ProgramEnd{1};
   }
   inputIsTerminal_ = isatty(input_) == 1;
@@ -281,13 +278,11 @@ TerminalSetup PosixTerminal::open() {
     setup.rows = size.rows;
     setup.columns = size.columns;
     if (size.rows < TextScreen::kWindowRows || size.columns < TextScreen::kWidth) {
-      std::cerr << "hostage: "
-                << inCharset(words::fill(words_.terminalTooSmall,
-                                         {words::counted(words_, size.columns, words_.column),
-                                          words::counted(words_, size.rows, words_.row),
-                                          std::to_string(TextScreen::kWidth), std::to_string(TextScreen::kWindowRows)}),
-                             charset_.glyphs)
-                << '\n';
+      sayOnStandardError(inCharset(fill(words_.terminalTooSmall,
+                                        {words::counted(words_, size.columns, words_.column),
+                                         words::counted(words_, size.rows, words_.row),
+                                         std::to_string(TextScreen::kWidth), std::to_string(TextScreen::kWindowRows)}),
+                                   charset_.glyphs));
       throw ProgramEnd{1};
     }
   }
@@ -424,7 +419,7 @@ void PosixTerminal::waitUntilWritable() {
 
 int PosixTerminal::exitStatus(int status) const {
   if (failure_.empty()) return status;
-  std::cerr << "hostage: " << inCharset(failure_, charset_.glyphs) << '\n';
+  sayOnStandardError(inCharset(failure_, charset_.glyphs));
   return 1;
 }
 

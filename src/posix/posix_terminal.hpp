@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "console/terminal.hpp"
-#include "game/program_words.hpp"
 #include "posix/glyphs_iconv.hpp"
+#include "posix/program_words.hpp"
 
 namespace hostage {
 
