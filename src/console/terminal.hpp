@@ -17,7 +17,7 @@
 namespace hostage {
 
 // Thrown by Terminal::endRun once the terminal is handed back, when the run
-// is over; the program's entry catches it and exits with `status`.
+// is over; runGame catches it and returns `status`.
 struct ProgramEnd {
   int status;
 };
@@ -125,8 +125,8 @@ class Terminal {
   // Ends the process by the signal that asked for it (after close()).
   [[noreturn]] virtual void terminateBy(int signal) = 0;
   // Ends the run with `status` (after close()), out of however deep a call:
-  // throws ProgramEnd, which the program's entry catches. An edge that is
-  // built without exceptions ends the run its own way.
+  // throws ProgramEnd, which runGame catches. An edge that is built without
+  // exceptions ends the run its own way.
   [[noreturn]] virtual void endRun(int status) { throw ProgramEnd{status}; }
   // The time that read()'s timeouts are counted in.
   virtual Clock::time_point now() const { return Clock::now(); }
