@@ -153,7 +153,7 @@ Result run(const std::vector<std::string>& args, const std::vector<std::string>&
   posix_spawnattr_setsigmask(&attributes, &signals);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  std::vector<std::string> argStrings{HOSTAGE_BINARY};
+  std::vector<std::string> argStrings{HOSTAGE_PROGRAM};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : argStrings) argv.push_back(arg.data());
@@ -165,10 +165,10 @@ Result run(const std::vector<std::string>& args, const std::vector<std::string>&
   envp.push_back(nullptr);
 
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, HOSTAGE_BINARY, &actions, &attributes, argv.data(), envp.data());
+  const int spawned = posix_spawn(&pid, HOSTAGE_PROGRAM, &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) throw std::runtime_error(std::string("cannot start " HOSTAGE_BINARY ": ") + std::strerror(spawned));
+  if (spawned != 0) throw std::runtime_error(std::string("cannot start " HOSTAGE_PROGRAM ": ") + std::strerror(spawned));
   in.closeRead();
   out.closeWrite();
   err.closeWrite();
@@ -329,7 +329,7 @@ TEST(PlainMode, KeysTypedOnATerminalGiveTheTranscriptOfPipedKeys) {
   std::string typed = t.keys;
   std::replace(typed.begin(), typed.end(), '\n', '\r');
   hostage::pty::ChildOptions options;
-  options.argv = {HOSTAGE_BINARY};
+  options.argv = {HOSTAGE_PROGRAM};
   options.environment = environmentFor(Term::Xterm);
   options.typedAhead = typed;
   options.keepSlave = true;

@@ -32,6 +32,17 @@ inline void PrintTo(const JobStop& c, std::ostream* out) { *out << c.name; }
 // handle, and the one no program can.
 inline auto jobStops() { return testing::Values(JobStop{"SIGTSTP", SIGTSTP}, JobStop{"SIGSTOP", SIGSTOP}); }
 
+// A key a terminal in its usual modes turns into a signal, with its name.
+struct SignalKey {
+  const char* name;
+  const char* byte;
+};
+inline void PrintTo(const SignalKey& c, std::ostream* out) { *out << c.name; }
+// Ctrl-C, Ctrl-Z and Ctrl-\, which the game takes as keys.
+inline auto signalKeys() {
+  return testing::Values(SignalKey{"CtrlC", "\x03"}, SignalKey{"CtrlZ", "\x1a"}, SignalKey{"CtrlBackslash", "\x1c"});
+}
+
 // The text window's rows; the model's 25th row below them is always blank.
 inline constexpr int kWindowRows = 24;
 inline constexpr int kBottomRow = kWindowRows - 1;
@@ -43,12 +54,13 @@ inline constexpr std::size_t kOpeningRows = 8;
 // Where the Entrance's description begins (with its blank row), counted
 // from the first row the terminal showed.
 inline constexpr std::size_t kEntranceRow = 11;
-// The Entrance's first prompt on a fresh screen, in every transcript, and
-// the cursor there before a key is typed.
-inline constexpr int kFirstPromptRow = 15;
-inline constexpr Position kFirstPromptCursor{kFirstPromptRow, 2};
+// The Entrance's first prompt on a fresh screen, the walkthrough's first
+// command row as in every transcript, and the cursor there before a key is
+// typed.
+int firstPromptRow();
+inline Position firstPromptCursor() { return {firstPromptRow(), 2}; }
 // Where a run that ends at that prompt leaves the cursor for the shell.
-inline constexpr Position kBelowFirstPrompt{kFirstPromptRow + 1, 0};
+inline Position belowFirstPrompt() { return {firstPromptRow() + 1, 0}; }
 
 // Every row of the winning walkthrough.
 const Rows& walkthroughRows();

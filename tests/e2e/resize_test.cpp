@@ -158,7 +158,7 @@ TEST_P(Repaint, WritesOverEveryRowInPlaceAndNeverClears) {
     s.resize(size.rows, size.columns);
     const Rows expected = modelOn(shown, size.rows);
     ASSERT_TRUE(s.waitUntil([&] {
-      return s.screenRows() == expected && s.cursorVisible() && s.cursor() == kFirstPromptCursor;
+      return s.screenRows() == expected && s.cursorVisible() && s.cursor() == firstPromptCursor();
     })) << s.dump();
     const std::string repaint = s.output().substr(from);
     EXPECT_EQ(occurrences(repaint, "\x1b[2J"), 0u);
@@ -167,7 +167,7 @@ TEST_P(Repaint, WritesOverEveryRowInPlaceAndNeverClears) {
   EXPECT_EQ(s.scrollback(), history);
 
   s.send("x");
-  EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+  EXPECT_TRUE(s.waitUntil([&] { return s.row(firstPromptRow()) == "? x"; })) << s.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Repaint,
@@ -190,7 +190,7 @@ TEST(ResizeSignals, AStormCostsARepaintPerBatchNotPerSignal) {
   }
   s.send("x");
   ASSERT_TRUE(s.waitUntil([&] {
-    return s.row(kFirstPromptRow) == "? x" && s.cursor() == Position{kFirstPromptRow, 3};
+    return s.row(firstPromptRow()) == "? x" && s.cursor() == Position{firstPromptRow(), 3};
   })) << s.dump();
   s.watchFor(100ms);
   // A few batches at most, however the machine's load spreads the signals.

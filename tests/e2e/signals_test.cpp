@@ -36,7 +36,7 @@ TEST_P(EndingSignals, HandTheTerminalBackThenEndTheProgramBySameSignal) {
   s.signal(GetParam().signal);
   EXPECT_EQ(s.waitExit(), ProcessEnd::killedBy(GetParam().signal)) << s.dump();
   expectHandedBack(s);
-  EXPECT_EQ(s.cursor(), kBelowFirstPrompt) << s.dump();
+  EXPECT_EQ(s.cursor(), belowFirstPrompt()) << s.dump();
 }
 
 // Every signal whose default action ends a process, but SIGKILL, which
@@ -141,7 +141,7 @@ TEST_P(IgnoredAtStart, StaysIgnored) {
   // The signal is there before the key: once the key is echoed, the signal
   // has come and gone.
   s.send("x");
-  ASSERT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+  ASSERT_TRUE(s.waitUntil([&] { return s.row(firstPromptRow()) == "? x"; })) << s.dump();
   s.send("\x7f" "exit\r");
   EXPECT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
   expectHandedBack(s);

@@ -18,8 +18,6 @@
 namespace hostage::e2e {
 namespace {
 
-const std::string kTitleRow = std::string(26, ' ') + "З А Л О Ж Н И К  Н А  Д Н Е";
-
 // An empty line of the keys is a key that ends a wait without a prompt.
 struct Transcript {
   std::string description;
@@ -95,16 +93,16 @@ TEST_P(Opening, ShowsTheIntroductionThenAfterAKeyTheNoteTheEntranceAndThePrompt)
   PtySession s(game(GetParam().size.rows, GetParam().size.columns));
   const Rows& expected = walkthrough().rows;
   ASSERT_NO_FATAL_FAILURE(waitForOpening(s));
-  EXPECT_EQ(s.row(0), kTitleRow);
+  EXPECT_EQ(s.row(0), walkthroughRows()[0]);
   expectBlankFrom(s, static_cast<int>(kOpeningRows));
   EXPECT_FALSE(s.cursorVisible());
 
   s.send(" ");
-  ASSERT_TRUE(s.waitUntil([&] { return atPrompt(s, kFirstPromptRow); })) << s.dump();
-  EXPECT_TRUE(sameRows(slice(expected, 0, kFirstPromptRow), s.history(kFirstPromptRow)));
+  ASSERT_TRUE(s.waitUntil([&] { return atPrompt(s, firstPromptRow()); })) << s.dump();
+  EXPECT_TRUE(sameRows(slice(expected, 0, firstPromptRow()), s.history(firstPromptRow())));
   EXPECT_TRUE(s.scrollback().empty());
-  EXPECT_EQ(s.cursor(), kFirstPromptCursor);
-  expectBlankFrom(s, kFirstPromptRow + 1);
+  EXPECT_EQ(s.cursor(), firstPromptCursor());
+  expectBlankFrom(s, firstPromptRow() + 1);
   expectNothingOutsideTheWindow(s);
 }
 
@@ -182,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, Transcripts, testing::ValuesIn(transcriptCases())
 TEST(CommandLine, RunsOnToTheNextRowAndIsErasedBackAcrossIt) {
   PtySession s(game());
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
-  const int row = kFirstPromptRow;
+  const int row = firstPromptRow();
 
   // "? " and 78 characters fill the row; 22 run on to the next.
   s.send(std::string(100, 'a'));
@@ -205,13 +203,7 @@ TEST(CommandLine, RunsOnToTheNextRowAndIsErasedBackAcrossIt) {
   EXPECT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
 }
 
-struct ControlKey {
-  const char* name;
-  const char* byte;
-};
-void PrintTo(const ControlKey& c, std::ostream* out) { *out << c.name; }
-
-class ControlKeys : public testing::TestWithParam<ControlKey> {};
+class ControlKeys : public testing::TestWithParam<SignalKey> {};
 
 TEST_P(ControlKeys, AreNeitherSignalsNorEchoedAtThePrompt) {
   PtySession s(game());
@@ -221,15 +213,13 @@ TEST_P(ControlKeys, AreNeitherSignalsNorEchoedAtThePrompt) {
   // program would have ended before taking the Esc: only it erases the line
   // (a terminal handed back would echo the Esc instead).
   s.send(std::string(GetParam().byte) + "x");
-  ASSERT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+  ASSERT_TRUE(s.waitUntil([&] { return s.row(firstPromptRow()) == "? x"; })) << s.dump();
   s.send("\x1b");
-  EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "?" && s.cursor() == kFirstPromptCursor; }))
+  EXPECT_TRUE(s.waitUntil([&] { return s.row(firstPromptRow()) == "?" && s.cursor() == firstPromptCursor(); }))
       << s.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ControlKeys,
-                         testing::Values(ControlKey{"CtrlC", "\x03"}, ControlKey{"CtrlZ", "\x1a"},
-                                         ControlKey{"CtrlBackslash", "\x1c"}),
+INSTANTIATE_TEST_SUITE_P(Keys, ControlKeys, signalKeys(),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What the program changes at the start, in order, and what gives each
@@ -306,7 +296,7 @@ TEST(Suspend, StopsWithTheTerminalHandedBackAndTakesItAgainWhenContinued) {
   ASSERT_TRUE(s.waitStopped()) << s.dump();
   s.sync();
   expectHandedBack(s);
-  EXPECT_EQ(s.cursor(), kBelowFirstPrompt);
+  EXPECT_EQ(s.cursor(), belowFirstPrompt());
 
   // Whatever else used the terminal meanwhile is painted over.
   s.writeToScreen("\x1b[H\x1b[2J$ fg\r\n");
@@ -314,7 +304,7 @@ TEST(Suspend, StopsWithTheTerminalHandedBackAndTakesItAgainWhenContinued) {
   const std::size_t changesWhileStopped = s.modeChanges().size();
   s.signal(SIGCONT);
   ASSERT_TRUE(s.waitUntil([&] {
-    return s.screenRows() == shown && s.cursorVisible() && s.cursor() == kFirstPromptCursor;
+    return s.screenRows() == shown && s.cursorVisible() && s.cursor() == firstPromptCursor();
   })) << s.dump();
   // Taken again in the order of the start.
   const Rows& changes = s.modeChanges();
@@ -325,7 +315,7 @@ TEST(Suspend, StopsWithTheTerminalHandedBackAndTakesItAgainWhenContinued) {
   EXPECT_EQ(s.scrollRegion(), "1;24");
 
   s.send("x");
-  EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+  EXPECT_TRUE(s.waitUntil([&] { return s.row(firstPromptRow()) == "? x"; })) << s.dump();
 }
 
 // A stop asked for while the game waits for a stalled terminal to take its
@@ -394,7 +384,7 @@ TEST_P(StoppedAsShellJob, DrawsTheWindowAtItsSizeWhenContinued) {
 
   s.resize(kModelRows, kModelColumns);
   EXPECT_TRUE(s.waitUntil([&] {
-    return s.screenRows() == shown && s.cursorVisible() && s.cursor() == kFirstPromptCursor;
+    return s.screenRows() == shown && s.cursorVisible() && s.cursor() == firstPromptCursor();
   })) << s.dump();
 }
 
@@ -514,10 +504,10 @@ TEST(ContinuedInTheBackground, StopsBeforeDrawingThenPlaysOnInTheForeground) {
 
   s.send("\n");
   ASSERT_TRUE(s.waitUntil([&] {
-    return s.screenRows() == shown && s.cursorVisible() && s.cursor() == kFirstPromptCursor;
+    return s.screenRows() == shown && s.cursorVisible() && s.cursor() == firstPromptCursor();
   })) << s.dump();
   s.send("x");
-  EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+  EXPECT_TRUE(s.waitUntil([&] { return s.row(firstPromptRow()) == "? x"; })) << s.dump();
 }
 
 TEST(Hangup, EndsTheProgramPromptly) {
@@ -579,12 +569,12 @@ TEST_P(TypeAhead, KeysTypedBeforeTheStartAreTheFirstOnesRead) {
   PtySession s(options);
   // The key ended the wait after the introduction, and "look" ran: the
   // Entrance as entering it showed, and the next prompt.
-  const std::size_t nextPrompt = kFirstPromptRow + 5;
+  const std::size_t nextPrompt = firstPromptRow() + 5;
   ASSERT_TRUE(s.waitUntil([&] { return atPrompt(s, nextPrompt); })) << s.dump();
   const Rows& entered = walkthrough().rows;
-  Rows expected = slice(entered, 0, kFirstPromptRow);
+  Rows expected = slice(entered, 0, firstPromptRow());
   expected.push_back("? look");
-  for (std::size_t r = kEntranceRow; r < kFirstPromptRow; ++r) expected.push_back(entered[r]);
+  for (std::size_t r = kEntranceRow; r < static_cast<std::size_t>(firstPromptRow()); ++r) expected.push_back(entered[r]);
   EXPECT_TRUE(sameRows(expected, s.history(static_cast<int>(nextPrompt)))) << s.dump();
 }
 
@@ -647,7 +637,7 @@ INSTANTIATE_TEST_SUITE_P(Places, FailureReport,
                              // The print position waits on row 8, below the introduction.
                              FailureCase{"IntroductionWait", 1, false, 9, 10},
                              // The command was taken on row 15 and the print position moved to row 16.
-                             FailureCase{"EntrancePrompt", 3, true, kFirstPromptRow + 2, 112}),
+                             FailureCase{"EntrancePrompt", 3, true, firstPromptRow() + 2, 112}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
