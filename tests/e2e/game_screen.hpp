@@ -62,6 +62,12 @@ inline Position firstPromptCursor() { return {firstPromptRow(), 2}; }
 // Where a run that ends at that prompt leaves the cursor for the shell.
 inline Position belowFirstPrompt() { return {firstPromptRow() + 1, 0}; }
 
+// What the program changes at the start, in order, and what gives each
+// back, the last change first: each undo then finds the terminal as its own
+// change left it, and the cursor is shown last, where the program leaves it.
+inline const Rows kModesTaken = {"?25l", "?7l", "1;24r", "?2004h"};
+inline const Rows kModesGivenBack = {"?2004l", "r", "?7h", "?25h"};
+
 // Every row of the winning walkthrough.
 const Rows& walkthroughRows();
 Rows slice(const Rows& rows, std::size_t from, std::size_t to);
