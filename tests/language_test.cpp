@@ -1,12 +1,14 @@
 #include "game/language.hpp"
+#include "support/named_case.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-
 namespace hostage {
 namespace {
+
+using cases::PrintTo;
 
 constexpr Language kRu = Language::Russian;
 constexpr Language kEn = Language::English;
@@ -17,8 +19,6 @@ struct ChoiceCase {
   Language game;
   Language words;
 };
-
-void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
 class ChooseLanguageTest : public ::testing::TestWithParam<ChoiceCase> {};
 

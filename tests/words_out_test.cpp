@@ -4,10 +4,13 @@
 #include <string_view>
 
 #include "posix/words_out.hpp"
+#include "support/named_case.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace hostage {
 namespace {
+
+using cases::PrintTo;
 
 struct PrintableCase {
   const char* name;
@@ -15,7 +18,6 @@ struct PrintableCase {
   std::string shown;
 };
 
-void PrintTo(const PrintableCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintableTest : public ::testing::TestWithParam<PrintableCase> {};
 

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "cli/piped_run.hpp"
+#include "support/named_case.hpp"
 #include "support/scenario.hpp"
 
 namespace {
+
+using hostage::cases::PrintTo;
 
 using namespace hostage::cli;
 using hostage::fixtures::loadScenario;
@@ -47,8 +50,6 @@ struct ArgumentCase {
   // Must appear in what it says: stdout on success, stderr on a refusal.
   std::vector<std::string> mentions = {};
 };
-
-void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
 
 // How each command line is read is tested in tests/arguments_test.cpp; here
 // the program answers a few of them.
@@ -106,8 +107,6 @@ struct LanguageCase {
   std::string game;   // "ru" or "en"
   std::string words;  // "ru" or "en"
 };
-
-void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
 
 class LanguageTest : public ::testing::TestWithParam<LanguageCase> {};
 
@@ -189,8 +188,6 @@ struct StreamFailureCase {
   int status;
   std::string mention = {};
 };
-
-void PrintTo(const StreamFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class StreamFailureTest : public ::testing::TestWithParam<StreamFailureCase> {};
 

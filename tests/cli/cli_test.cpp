@@ -24,11 +24,14 @@
 #include <vector>
 
 #include "cli/piped_run.hpp"
+#include "support/named_case.hpp"
 #include "support/pty_child.hpp"
 #include "support/scenario.hpp"
 #include "support/write_all.hpp"
 
 namespace {
+
+using hostage::cases::PrintTo;
 
 using namespace hostage::cli;
 
@@ -97,7 +100,6 @@ struct CharsetCase {
   // What the transcript is written in.
   const char* written;
 };
-void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
 
 class LocaleCharset : public ::testing::TestWithParam<CharsetCase> {};
 
@@ -194,8 +196,6 @@ std::string walkthroughWithoutLastKey() {
   return keys;
 }
 
-void PrintTo(const EndOfInputCase& c, std::ostream* os) { *os << c.name; }
-
 class EndOfInputTest : public ::testing::TestWithParam<EndOfInputCase> {};
 
 TEST_P(EndOfInputTest, EndsTheRunWhereItStands) {
@@ -227,8 +227,6 @@ struct SameRunCase {
   // The keys that give the same run.
   std::string sameAs;
 };
-
-void PrintTo(const SameRunCase& c, std::ostream* os) { *os << c.name; }
 
 class SameRunTest : public ::testing::TestWithParam<SameRunCase> {};
 

@@ -10,8 +10,11 @@
 
 #include "console/terminal.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 
 namespace hostage::e2e {
+
+using cases::PrintTo;
 
 using Rows = std::vector<std::string>;
 
@@ -20,14 +23,12 @@ struct NamedSize {
   const char* name;
   TerminalSize size;
 };
-inline void PrintTo(const NamedSize& c, std::ostream* out) { *out << c.name; }
 
 // A signal that stops a shell's job, with its name.
 struct JobStop {
   const char* name;
   int signal;
 };
-inline void PrintTo(const JobStop& c, std::ostream* out) { *out << c.name; }
 // The two ways a job is stopped: Ctrl-Z's signal, which the game may
 // handle, and the one no program can.
 inline auto jobStops() { return testing::Values(JobStop{"SIGTSTP", SIGTSTP}, JobStop{"SIGSTOP", SIGSTOP}); }
@@ -37,7 +38,6 @@ struct SignalKey {
   const char* name;
   const char* byte;
 };
-inline void PrintTo(const SignalKey& c, std::ostream* out) { *out << c.name; }
 // Ctrl-C, Ctrl-Z and Ctrl-\, which the game takes as keys.
 inline auto signalKeys() {
   return testing::Values(SignalKey{"CtrlC", "\x03"}, SignalKey{"CtrlZ", "\x1a"}, SignalKey{"CtrlBackslash", "\x1c"});

@@ -17,10 +17,13 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 #include "support/scenario.hpp"
 
 namespace hostage::e2e {
 namespace {
+
+using cases::PrintTo;
 
 // What "help" prints below its echo, up to the next prompt.
 const Rows& helpAnswer() {
@@ -33,7 +36,6 @@ const Rows& helpAnswer() {
   }();
   return rows;
 }
-
 
 bool isPrintableAscii(const std::string& row) {
   return std::all_of(row.begin(), row.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
@@ -75,7 +77,6 @@ struct PasteCase {
   // the introduction (its first key ends the wait, the rest is typed).
   bool atThePrompt;
 };
-void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
 
 class RandomPaste : public testing::TestWithParam<PasteCase> {};
 
@@ -123,7 +124,6 @@ struct SequenceCase {
   std::string sequence;
   std::string after;
 };
-void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
 
 class BadSequence : public testing::TestWithParam<SequenceCase> {};
 
@@ -192,7 +192,6 @@ struct HangupCase {
   const char* name;
   std::string unfinished;
 };
-void PrintTo(const HangupCase& c, std::ostream* out) { *out << c.name; }
 
 class HangupInsideASequence : public testing::TestWithParam<HangupCase> {};
 

@@ -11,9 +11,12 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 
 namespace hostage::e2e {
 namespace {
+
+using cases::PrintTo;
 
 using namespace std::chrono_literals;
 
@@ -148,7 +151,6 @@ struct EndWhileStopped {
   // The terminal stops a background job that writes to it.
   bool stopsBackgroundWrites = false;
 };
-void PrintTo(const EndWhileStopped& c, std::ostream* out) { *out << c.name; }
 
 class EndedWhileStopped : public testing::TestWithParam<EndWhileStopped> {};
 

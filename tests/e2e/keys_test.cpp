@@ -7,15 +7,17 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 
 namespace hostage::e2e {
 namespace {
+
+using cases::PrintTo;
 
 struct EnterCase {
   const char* name;
   std::string enter;
 };
-void PrintTo(const EnterCase& c, std::ostream* out) { *out << c.name; }
 
 class EveryEnter : public testing::TestWithParam<EnterCase> {};
 
@@ -56,7 +58,6 @@ struct SlowCase {
   // the wait lasts; else Esc (which erases the line), then "[D" typed.
   std::string shown;
 };
-void PrintTo(const SlowCase& c, std::ostream* out) { *out << c.name; }
 
 class SlowSequence : public testing::TestWithParam<SlowCase> {};
 
@@ -124,7 +125,6 @@ struct PasteCase {
   bool marked;
   bool leftForTheShell;
 };
-void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
 
 class PastTheEnd : public testing::TestWithParam<PasteCase> {};
 

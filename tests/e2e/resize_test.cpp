@@ -11,10 +11,13 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 #include "support/scenario.hpp"
 
 namespace hostage::e2e {
 namespace {
+
+using cases::PrintTo;
 
 std::string joined(const Rows& rows) {
   std::string text;
@@ -115,7 +118,6 @@ struct NoticeCase {
   std::optional<std::string> messages;  // LC_MESSAGES
   std::string notice;
 };
-void PrintTo(const NoticeCase& c, std::ostream* out) { *out << c.name; }
 
 class NoticeWords : public testing::TestWithParam<NoticeCase> {};
 
@@ -139,7 +141,6 @@ struct ResizeCase {
   const char* name;
   std::vector<TerminalSize> sizes;
 };
-void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
 
 class Repaint : public testing::TestWithParam<ResizeCase> {};
 

@@ -14,9 +14,12 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 
 namespace hostage::e2e {
 namespace {
+
+using cases::PrintTo;
 
 using Clock = std::chrono::steady_clock;
 
@@ -24,7 +27,6 @@ struct NamedSignal {
   const char* name;
   int signal;
 };
-void PrintTo(const NamedSignal& c, std::ostream* out) { *out << c.name; }
 
 std::string nameOf(const testing::TestParamInfo<NamedSignal>& info) { return info.param.name; }
 
@@ -77,7 +79,6 @@ struct StallCase {
   // own; without it, it has only the blocking one it shares with the shell.
   bool reopenable;
 };
-void PrintTo(const StallCase& c, std::ostream* out) { *out << c.name; }
 
 class StalledTerminal : public testing::TestWithParam<StallCase> {};
 

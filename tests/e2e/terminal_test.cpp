@@ -11,10 +11,13 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 #include "support/scenario.hpp"
 
 namespace hostage::e2e {
 namespace {
+
+using cases::PrintTo;
 
 // An empty line of the keys is a key that ends a wait without a prompt.
 struct Transcript {
@@ -56,7 +59,6 @@ bool atPrompt(const PtySession& s, std::size_t index) {
   const Position at = s.cursor();
   return s.cursorVisible() && at.column == 2 && transcriptRow(s) == index && s.row(at.row) == "?";
 }
-
 
 // Key by key, each one's echo awaited, then Enter.
 void typeCommand(PtySession& s, std::string_view command) {
@@ -220,7 +222,6 @@ TEST_P(ControlKeys, AreNeitherSignalsNorEchoedAtThePrompt) {
 INSTANTIATE_TEST_SUITE_P(Keys, ControlKeys, signalKeys(),
                          [](const auto& info) { return std::string(info.param.name); });
 
-
 Rows lastModeChanges(const PtySession& s, std::size_t count) {
   const Rows& changes = s.modeChanges();
   return Rows(changes.end() - static_cast<std::ptrdiff_t>(std::min(count, changes.size())), changes.end());
@@ -230,7 +231,6 @@ struct WayOut {
   const char* name;
   void (*leave)(PtySession&);
 };
-void PrintTo(const WayOut& c, std::ostream* out) { *out << c.name; }
 
 class WaysOut : public testing::TestWithParam<WayOut> {};
 
@@ -307,7 +307,6 @@ struct TypeAheadCase {
   // How the terminal is set when the keys are typed.
   void (*startModes)(termios&);
 };
-void PrintTo(const TypeAheadCase& c, std::ostream* out) { *out << c.name; }
 
 class TypeAhead : public testing::TestWithParam<TypeAheadCase> {};
 
@@ -356,7 +355,6 @@ struct FailureCase {
   int reportRow;
   int place;
 };
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class FailureReport : public testing::TestWithParam<FailureCase> {};
 

@@ -11,9 +11,12 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 
 namespace hostage::e2e {
 namespace {
+
+using cases::PrintTo;
 
 // A shell script that pipes `keys` into the game, its output on the
 // terminal: the keys end while the screen is the game's.
@@ -55,7 +58,6 @@ struct EndCase {
   Position cursor;
   int rows = kModelRows;
 };
-void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
 class EndOfInput : public testing::TestWithParam<EndCase> {};
 
