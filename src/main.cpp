@@ -1,23 +1,21 @@
 // hostage: a text adventure in Russian and English for the terminal.
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
-#include <iostream>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "console/console.hpp"
+#include "console/pattern.hpp"
 #include "game/game.hpp"
 #include "game/language.hpp"
-#include "game/program_words.hpp"
 #include "posix/arguments.hpp"
+#include "posix/glyphs_iconv.hpp"
 #include "posix/posix_terminal.hpp"
+#include "posix/program_words.hpp"
 #include "posix/words_out.hpp"
 
 namespace {
@@ -33,7 +31,7 @@ int writeStandardOutput(std::string_view text, const hostage::words::ProgramWord
       text.remove_prefix(static_cast<std::size_t>(written));
     } else if (errno != EINTR) {
       const std::string why = std::string(words.cannotWriteOutput) + ": " + hostage::errorText(words, errno);
-      std::cerr << "hostage: " << hostage::inCharset(why, glyphs) << '\n';
+      hostage::sayOnStandardError(hostage::inCharset(why, glyphs));
       return 1;
     }
   }
@@ -51,20 +49,6 @@ std::string linesOf(std::span<const std::string_view> block, const hostage::Glyp
   std::string out;
   for (const std::string_view line : block) out += hostage::inCharset(line, glyphs) + '\n';
   return out;
-}
-
-// A pattern's "{}"s filled in order with what the player typed, which is
-// shown as typed (less its control bytes) rather than taken for CP866.
-std::string withTyped(std::string_view pattern, std::initializer_list<std::string_view> typed,
-                      const hostage::Glyphs& glyphs) {
-  std::string out;
-  for (const std::string_view value : typed) {
-    const std::size_t at = pattern.find("{}");
-    if (at == std::string_view::npos) break;
-    out += hostage::inCharset(pattern.substr(0, at), glyphs) + hostage::printable(value);
-    pattern.remove_prefix(at + 2);
-  }
-  return out + hostage::inCharset(pattern, glyphs);
 }
 
 std::string_view refusalWords(hostage::Refusal refusal, const hostage::words::ProgramWords& words) {
@@ -89,25 +73,26 @@ int main(int argc, char** argv) {
       {environment("LANGUAGE"), environment("LC_ALL"), environment("LC_MESSAGES"), environment("LANG")});
   if (arguments.language) choice = {*arguments.language, *arguments.language};
   const hostage::words::ProgramWords& words = hostage::words::wordsIn(choice.words);
-  std::setlocale(LC_CTYPE, "");
-  const hostage::Glyphs glyphs = hostage::Glyphs::forCodeset(nl_langinfo(CODESET));
+  const hostage::LocaleCharset charset = hostage::localeCharset();
+  const hostage::Glyphs& glyphs = charset.glyphs;
 
   switch (arguments.request) {
     case hostage::Request::Help:
       return writeStandardOutput(linesOf(words.usage, glyphs), words, glyphs);
     case hostage::Request::Version:
       return writeStandardOutput(std::string(kVersionLine) + linesOf(words.version, glyphs), words, glyphs);
-    case hostage::Request::Refuse: {
-      std::cerr << "hostage: "
-                << withTyped(refusalWords(arguments.refusal, words), {arguments.wrong, arguments.option}, glyphs)
-                << '\n';
+    case hostage::Request::Refuse:
+      // What the player typed is shown as typed (less its control bytes),
+      // never taken for CP866.
+      hostage::sayOnStandardError(hostage::fill(refusalWords(arguments.refusal, words),
+                                                {hostage::printable(arguments.wrong), hostage::printable(arguments.option)},
+                                                [&](std::string_view text) { return hostage::inCharset(text, glyphs); }));
       return 2;
-    }
     case hostage::Request::Play:
       break;
   }
 
-  hostage::PosixTerminal terminal(words);
+  hostage::PosixTerminal terminal(words, charset);
   hostage::Console console(terminal);
   return terminal.exitStatus(hostage::runGame(console, choice.game));
 }

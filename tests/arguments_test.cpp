@@ -1,4 +1,5 @@
 #include "posix/arguments.hpp"
+#include "support/named_case.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 
 namespace hostage {
 namespace {
+
+using cases::PrintTo;
 
 struct ArgumentCase {
   const char* name;
@@ -20,8 +23,6 @@ struct ArgumentCase {
   // The option an unknown language was given to, as typed.
   std::string_view option = {};
 };
-
-void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseArgumentsTest : public ::testing::TestWithParam<ArgumentCase> {};
 

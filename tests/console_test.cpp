@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "posix/glyphs_iconv.hpp"
 #include "support/failing_store.hpp"
 #include "support/scripted_terminal.hpp"
 
@@ -47,6 +48,7 @@ TEST(Console, PollKeyGivesOneOrTwoCharactersPerKey) {
     SCOPED_TRACE(c.name);
     TerminalSetup setup = ScriptedTerminal::fullScreenSetup();
     setup.codeset = c.codeset;
+    setup.glyphs = glyphsForCodeset(c.codeset);
     ScriptedTerminal terminal(c.keys, setup);
     Console console(terminal);
     console.initConsole();

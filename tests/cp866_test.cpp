@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/glyphs.hpp"
+#include "posix/glyphs_iconv.hpp"
 
 namespace hostage {
 namespace {
@@ -86,18 +87,18 @@ TEST(Glyphs, ShowCp866InTheLocalesCharacterSet) {
   };
   for (const GlyphCase& c : cases) {
     SCOPED_TRACE(std::string(c.codeset) + " " + std::to_string(c.cp866));
-    EXPECT_EQ(Glyphs::forCodeset(c.codeset).of(c.cp866), c.shown);
+    EXPECT_EQ(glyphsForCodeset(c.codeset).of(c.cp866), c.shown);
   }
 }
 
 TEST(Glyphs, SingleByteInputMapsBackToCp866) {
-  const Glyphs koi8 = Glyphs::forCodeset("KOI8-R");
+  const Glyphs koi8 = glyphsForCodeset("KOI8-R");
   ASSERT_TRUE(koi8.inputHighHalf().has_value());
   EXPECT_EQ((*koi8.inputHighHalf())[0xE1 - 0x80], 0x80);  // А
   EXPECT_FALSE(koi8.inputByGlyphs());
-  EXPECT_FALSE(Glyphs::forCodeset("UTF-8").inputHighHalf().has_value());
-  EXPECT_FALSE(Glyphs::forCodeset("UTF-8").inputByGlyphs());
-  const Glyphs gb = Glyphs::forCodeset("GB18030");
+  EXPECT_FALSE(glyphsForCodeset("UTF-8").inputHighHalf().has_value());
+  EXPECT_FALSE(glyphsForCodeset("UTF-8").inputByGlyphs());
+  const Glyphs gb = glyphsForCodeset("GB18030");
   EXPECT_FALSE(gb.inputHighHalf().has_value());
   EXPECT_TRUE(gb.inputByGlyphs());
 }

@@ -22,12 +22,15 @@
 #include "game/rooms.hpp"
 #include "game/texts_russian.hpp"
 #include "support/failing_store.hpp"
+#include "support/named_case.hpp"
 #include "support/played_game.hpp"
 #include "support/scenario.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace hostage {
 namespace {
+
+using cases::PrintTo;
 
 using Rows = std::vector<std::string>;
 
@@ -182,8 +185,6 @@ const std::vector<RoomCase> kRooms = {
          {"take hammer", rows(kRussian.tookHammer)},
      })},
 };
-
-void PrintTo(const RoomCase& room, std::ostream* out) { *out << room.name; }
 
 class RoomTable : public ::testing::TestWithParam<RoomCase> {};
 

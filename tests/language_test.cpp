@@ -1,14 +1,14 @@
 #include "game/language.hpp"
+#include "support/named_case.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/program_words.hpp"
-#include "support/scripted_terminal.hpp"
-
 namespace hostage {
 namespace {
+
+using cases::PrintTo;
 
 constexpr Language kRu = Language::Russian;
 constexpr Language kEn = Language::English;
@@ -19,8 +19,6 @@ struct ChoiceCase {
   Language game;
   Language words;
 };
-
-void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
 class ChooseLanguageTest : public ::testing::TestWithParam<ChoiceCase> {};
 
@@ -73,25 +71,6 @@ TEST(LanguageNamed, TakesOnlyTheTwoCodes) {
   EXPECT_EQ(languageNamed("ru"), kRu);
   EXPECT_EQ(languageNamed("en"), kEn);
   for (const char* other : {"", "EN", "en_US", "english", "de", "r"}) EXPECT_EQ(languageNamed(other), std::nullopt) << other;
-}
-
-// The program counts the terminal's columns and rows in its own words.
-TEST(Counted, TakesTheFormOfTheCountInEachLanguage) {
-  const struct {
-    const words::ProgramWords& words;
-    int count;
-    std::string said;
-  } cases[] = {
-      {words::kEnglish, 1, "1 column"},     {words::kEnglish, 2, "2 columns"},    {words::kEnglish, 21, "21 columns"},
-      {words::kEnglish, 0, "0 columns"},    {words::kRussian, 1, "1 столбец"},    {words::kRussian, 2, "2 столбца"},
-      {words::kRussian, 4, "4 столбца"},    {words::kRussian, 5, "5 столбцов"},   {words::kRussian, 11, "11 столбцов"},
-      {words::kRussian, 12, "12 столбцов"}, {words::kRussian, 14, "14 столбцов"}, {words::kRussian, 21, "21 столбец"},
-      {words::kRussian, 23, "23 столбца"},  {words::kRussian, 79, "79 столбцов"}, {words::kRussian, 111, "111 столбцов"},
-      {words::kRussian, 0, "0 столбцов"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(testing::utf8(words::counted(c.words, c.count, c.words.column)), c.said) << c.count;
-  }
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST(TextScreen, ScrollingMovesRowsUpAndNeverTouchesRow24) {
   EXPECT_EQ(rowText(screen, 22), "line 99");
   EXPECT_EQ(rowText(screen, 23), "");
   for (int column = 0; column < TextScreen::kWidth; ++column) {
-    EXPECT_EQ(screen.cell(24, column), (Cell{0x20, 0x07}));
+    EXPECT_EQ(screen.cell(24, column), (Cell{0x20}));
   }
 }
 
@@ -106,7 +106,7 @@ TEST(TextScreen, ErasingBackAcrossARunOnRow) {
   EXPECT_EQ(screen.cursorColumn(), 79);
 }
 
-TEST(TextScreen, ClearBlanksAllCellsWithTheAttribute) {
+TEST(TextScreen, ClearBlanksAllCells) {
   TextScreen screen;
   screen.clear();
   screen.writeText("\x80\xff text");
@@ -114,7 +114,7 @@ TEST(TextScreen, ClearBlanksAllCellsWithTheAttribute) {
   screen.clear();
   for (int row = 0; row < TextScreen::kHeight; ++row) {
     for (int column = 0; column < TextScreen::kWidth; ++column) {
-      ASSERT_EQ(screen.cell(row, column), (Cell{0x20, 0x07}));
+      ASSERT_EQ(screen.cell(row, column), (Cell{0x20}));
     }
   }
   EXPECT_EQ(screen.cursorRow(), 0);
@@ -129,7 +129,6 @@ TEST(TextScreen, HighBytesAreStoredAsTheyAre) {
   EXPECT_EQ(screen.cell(0, 1).character, 0xAF);
   EXPECT_EQ(screen.cell(0, 2).character, 0xE0);
   EXPECT_EQ(screen.cell(0, 3).character, 0xFF);
-  EXPECT_EQ(screen.cell(0, 3).attribute, 0x07);
 }
 
 // Records what the screen tells its observer, as text.

@@ -58,7 +58,7 @@ Console::~Console() { screen_.setObserver(nullptr); }
 
 void Console::initConsole() {
   const TerminalSetup setup = terminal_.open();
-  glyphs_ = Glyphs::forCodeset(setup.codeset);
+  glyphs_ = setup.glyphs;
   sequenceWait_ = setup.sequenceWait;
   keysByLine_ = !setup.keysFromTerminal || setup.terminalEchoes;
   decoder_ = KeyDecoder(DecoderSettings{
@@ -68,7 +68,6 @@ void Console::initConsole() {
       .highCharacters = typedByGlyphs(glyphs_),
       .form = characterFormOf(setup.codeset),
   });
-  screen_.setAttribute(0x07);
   screen_.setCursorVisible(false);
   if (setup.fullScreen) {
     auto view = std::make_unique<FullScreenView>(screen_, glyphs_, out_, setup.rows, setup.columns,
@@ -328,7 +327,6 @@ void Console::writeOut(bool waiting) {
 void Console::endProgram() { finish(0, true); }
 
 void Console::reportFailure(std::uint16_t error, std::uint32_t place) {
-  screen_.setAttribute(0x07);
   newLine();
   printText("Error");
   printText(numberText(error));

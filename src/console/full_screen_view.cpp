@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "console/pattern.hpp"
 #include "console/terminal_sequences.hpp"
 
 namespace hostage {
@@ -14,18 +15,8 @@ void appendNumber(std::string& out, int value) { out += std::to_string(value); }
 // What a terminal too small for the game shows, cut into rows of at most
 // `columns` at the blanks (a word longer than a row is cut where it ends).
 std::vector<std::string> noticeRows(std::string_view pattern, int rows, int columns) {
-  // Each "{}" of the pattern takes the next of these.
-  const int values[] = {TextScreen::kWidth, TextScreen::kWindowRows, columns, rows};
-  std::string text;
-  std::size_t next = 0;
-  for (std::size_t at = 0; at < pattern.size();) {
-    if (pattern.substr(at, 2) == "{}" && next < std::size(values)) {
-      text += std::to_string(values[next++]);
-      at += 2;
-    } else {
-      text += pattern[at++];
-    }
-  }
+  const std::string text = fill(pattern, {std::to_string(TextScreen::kWidth), std::to_string(TextScreen::kWindowRows),
+                                           std::to_string(columns), std::to_string(rows)});
   const auto width = static_cast<std::size_t>(columns);
   std::vector<std::string> lines;
   std::string line;

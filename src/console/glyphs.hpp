@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,9 +19,14 @@ class Glyphs {
   // a single fixed-size move (its length says how many of them count).
   static constexpr std::size_t kSlot = 4;
 
-  // For the locale's codeset as nl_langinfo(CODESET) names it.
-  static Glyphs forCodeset(std::string_view codeset);
   static Glyphs utf8();
+  // A character set other than UTF-8, as an edge knows it: `write` gives the
+  // bytes of each CP866 code (nothing where the set has none) and `read`
+  // the CP866 code each byte from 0x80 up stands for (0 for none), asked
+  // only of a set of one byte a character. UTF-8 where the set lacks a
+  // character the texts are written in.
+  static Glyphs ofSet(const std::function<std::optional<std::string>(std::uint8_t)>& write,
+                      const std::function<std::uint8_t(std::uint8_t)>& read);
 
   std::string_view of(std::uint8_t cp866) const {
     return {bytes_[cp866].data(), length_[cp866]};

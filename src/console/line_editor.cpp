@@ -57,10 +57,7 @@ EditOutcome applyEditKey(LineBuffer& line, TextScreen& screen, KeyPress key) {
     }
     return EditOutcome::Continue;
   }
-  if (c == keys::kEnter) {
-    line.terminate();
-    return EditOutcome::Finished;
-  }
+  if (c == keys::kEnter) return EditOutcome::Finished;
   return EditOutcome::Continue;
 }
 

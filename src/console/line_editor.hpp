@@ -21,8 +21,6 @@ class LineBuffer {
   bool empty() const { return length_ == 0; }
   void append(char c);
   void removeLast();
-  // Stores the zero byte after the last character.
-  void terminate() { chars_[length_] = '\0'; }
 
   std::string_view text() const { return {chars_.data(), length_}; }
   std::uint16_t length() const { return length_; }
@@ -30,7 +28,7 @@ class LineBuffer {
   void setReadPosition(std::uint16_t position) { readPosition_ = position; }
 
  private:
-  std::array<char, kCapacity + 1> chars_{};
+  std::array<char, kCapacity> chars_{};
   std::uint16_t length_ = 0;
   std::uint16_t readPosition_ = 0;
 };

@@ -12,10 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "console/glyphs.hpp"
+
 namespace hostage {
 
 // Thrown by Terminal::endRun once the terminal is handed back, when the run
-// is over; the program's entry catches it and exits with `status`.
+// is over; runGame catches it and returns `status`.
 struct ProgramEnd {
   int status;
 };
@@ -56,8 +58,10 @@ struct TerminalSetup {
   bool marksPastes = false;
   int rows = 25;
   int columns = 80;
-  // The character set of the locale, as nl_langinfo names it.
+  // The character set of the locale, as nl_langinfo names it, and the
+  // glyphs the edge chose for it.
   std::string codeset = "UTF-8";
+  Glyphs glyphs = Glyphs::utf8();
   std::uint8_t eraseChar = 127;
   std::chrono::milliseconds sequenceWait = kSequenceWait;
   std::string_view tooSmallNotice = kTooSmallNotice;
@@ -121,8 +125,8 @@ class Terminal {
   // Ends the process by the signal that asked for it (after close()).
   [[noreturn]] virtual void terminateBy(int signal) = 0;
   // Ends the run with `status` (after close()), out of however deep a call:
-  // throws ProgramEnd, which the program's entry catches. An edge that is
-  // built without exceptions ends the run its own way.
+  // throws ProgramEnd, which runGame catches. An edge that is built without
+  // exceptions ends the run its own way.
   [[noreturn]] virtual void endRun(int status) { throw ProgramEnd{status}; }
   // The time that read()'s timeouts are counted in.
   virtual Clock::time_point now() const { return Clock::now(); }

@@ -5,7 +5,7 @@
 namespace hostage {
 
 void TextScreen::clear() {
-  const Cell blank{kBlank, attribute_};
+  const Cell blank{kBlank};
   for (auto& row : cells_) row.fill(blank);
   cursorRow_ = 0;
   cursorColumn_ = 0;
@@ -21,7 +21,7 @@ void TextScreen::writeChar(std::uint8_t c) {
     moveLeft();
     return;
   }
-  cells_[cursorRow_][cursorColumn_] = Cell{c, attribute_};
+  cells_[cursorRow_][cursorColumn_] = Cell{c};
   if (observer_ != nullptr) observer_->cellsWritten(cursorRow_, cursorColumn_, 1);
   if (++cursorColumn_ == kWidth) lineAdvance();
 }
@@ -41,7 +41,7 @@ void TextScreen::writeText(std::string_view text) {
     while (at < text.size() && cursorColumn_ < kWidth) {
       const auto c = static_cast<std::uint8_t>(text[at]);
       if (c == kCarriageReturn || c == kCursorLeft) break;
-      row[cursorColumn_++] = Cell{c, attribute_};
+      row[cursorColumn_++] = Cell{c};
       ++at;
     }
     if (observer_ != nullptr) observer_->cellsWritten(cursorRow_, startColumn, cursorColumn_ - startColumn);
@@ -58,7 +58,7 @@ void TextScreen::lineAdvance() {
   }
   if (observer_ != nullptr) observer_->scrolling();
   std::copy(cells_.begin() + 1, cells_.begin() + kWindowRows, cells_.begin());
-  cells_[kBottomRow].fill(Cell{kBlank, attribute_});
+  cells_[kBottomRow].fill(Cell{kBlank});
 }
 
 void TextScreen::moveLeft() {

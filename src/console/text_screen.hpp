@@ -11,7 +11,6 @@ namespace hostage {
 
 struct Cell {
   std::uint8_t character = 0x20;  // a CP866 byte
-  std::uint8_t attribute = 0x07;
 
   friend bool operator==(const Cell&, const Cell&) = default;
 };
@@ -52,8 +51,6 @@ class TextScreen {
   const Cell& cell(int row, int column) const { return cells_[row][column]; }
   int cursorRow() const { return cursorRow_; }
   int cursorColumn() const { return cursorColumn_; }
-  std::uint8_t attribute() const { return attribute_; }
-  void setAttribute(std::uint8_t attribute) { attribute_ = attribute; }
   bool cursorVisible() const { return cursorVisible_; }
   void setCursorVisible(bool visible) { cursorVisible_ = visible; }
 
@@ -64,7 +61,6 @@ class TextScreen {
   std::array<std::array<Cell, kWidth>, kHeight> cells_{};
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
-  std::uint8_t attribute_ = 0x07;
   bool cursorVisible_ = false;
   ScreenObserver* observer_ = nullptr;
 };

@@ -100,19 +100,6 @@ Next perform(Session& session, Action action) {
       break;
     case Action::Escape:
       return escape(session);
-    // An item look tells only of what is carried.
-    case Action::LookKey:
-      console.printLine(world.hasKey ? text.keyLook : text.notCarried);
-      break;
-    case Action::LookWire:
-      console.printLine(world.hasWire ? text.wireLook : text.notCarried);
-      break;
-    case Action::LookDocuments:
-      console.printLine(world.hasDocuments ? text.documentsLook : text.notCarried);
-      break;
-    case Action::LookHammer:
-      console.printLine(world.hasHammer ? text.hammerLook : text.notCarried);
-      break;
   }
   return kBackToPrompt;
 }

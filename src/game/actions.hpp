@@ -14,10 +14,6 @@ enum class Action {
   SmashLamp,
   TakeWire,
   Escape,
-  LookKey,
-  LookWire,
-  LookDocuments,
-  LookHammer,
 };
 
 // Prints the reply, then changes the flags; back to the prompt of the room

@@ -44,6 +44,11 @@ Next roomPrompt(Session& session, RoomCode room) {
       case Outcome::Kind::FixtureLook:
         console.printLine(session.texts.*outcome.line);
         break;
+      // An item look tells only of what is carried.
+      case Outcome::Kind::ItemLook:
+        console.printLine(session.world.*outcome.item->carried ? session.texts.*outcome.item->look
+                                                               : session.texts.notCarried);
+        break;
     }
   }
   return {Step::RoomPrompt, room};
@@ -58,16 +63,11 @@ Next showHelp(Session& session) {
   return {Step::ReturnToRoomPrompt};
 }
 
-// The items in a fixed order, whatever order they were taken in.
 Next showInventory(Session& session) {
-  Console& console = session.console;
-  const WorldState& world = session.world;
-  const Texts& text = session.texts;
-  console.printLine(text.inventoryHeading);
-  if (world.hasHammer) console.printLine(text.inventoryHammer);
-  if (world.hasDocuments) console.printLine(text.inventoryDocuments);
-  if (world.hasKey) console.printLine(text.inventoryKey);
-  if (world.hasWire) console.printLine(text.inventoryWire);
+  session.console.printLine(session.texts.inventoryHeading);
+  for (const Item& item : kItems) {
+    if (session.world.*item.carried) session.console.printLine(session.texts.*item.inventoryLine);
+  }
   return {Step::ReturnToRoomPrompt};
 }
 

@@ -29,20 +29,23 @@ constexpr DescriptionLine ifClear(bool WorldState::*flag, Line Texts::*line) { r
 constexpr Outcome enter(RoomCode room) { return {.kind = Outcome::Kind::EnterRoom, .room = room}; }
 constexpr Outcome act(Action action) { return {.kind = Outcome::Kind::Act, .action = action}; }
 constexpr Outcome fixtureLook(Line Texts::*line) { return {.kind = Outcome::Kind::FixtureLook, .line = line}; }
+constexpr Outcome itemLook(const Item& item) { return {.kind = Outcome::Kind::ItemLook, .item = &item}; }
 constexpr Outcome kHelpScreen{.kind = Outcome::Kind::ShowHelp};
 constexpr Outcome kInventoryScreen{.kind = Outcome::Kind::ShowInventory};
 constexpr Outcome kGameOver{.kind = Outcome::Kind::GameOver};
 
-// What every room's prompt takes besides its own commands.
-constexpr std::array kSharedCommands = {
-    CommandEntry{"inventory", kInventoryScreen},
-    CommandEntry{"help", kHelpScreen},
-    CommandEntry{"exit", kGameOver},
-    CommandEntry{"look key", act(Action::LookKey)},
-    CommandEntry{"look wire", act(Action::LookWire)},
-    CommandEntry{"look document", act(Action::LookDocuments)},
-    CommandEntry{"look hammer", act(Action::LookHammer)},
-};
+// What every room's prompt takes besides its own commands: the screens, the
+// end, and a look at each item.
+consteval auto sharedCommands() {
+  std::array<CommandEntry, 3 + kItems.size()> commands = {
+      CommandEntry{"inventory", kInventoryScreen},
+      CommandEntry{"help", kHelpScreen},
+      CommandEntry{"exit", kGameOver},
+  };
+  for (std::size_t i = 0; i < kItems.size(); ++i) commands[3 + i] = {kItems[i].lookCommand, itemLook(kItems[i])};
+  return commands;
+}
+constexpr auto kSharedCommands = sharedCommands();
 
 // The Entrance is the one room whose description starts with a blank line.
 constexpr std::array kEntranceLines = {

@@ -6,17 +6,19 @@
 
 #include "game/actions.hpp"
 #include "game/game.hpp"
+#include "game/items.hpp"
 #include "game/texts.hpp"
 #include "game/world_state.hpp"
 
 namespace hostage::game {
 
 struct Outcome {
-  enum class Kind { EnterRoom, ShowHelp, ShowInventory, GameOver, Act, FixtureLook };
+  enum class Kind { EnterRoom, ShowHelp, ShowInventory, GameOver, Act, FixtureLook, ItemLook };
   Kind kind;
   RoomCode room{};                         // EnterRoom
   Action action{};                         // Act
   texts::Line texts::Texts::*line{};       // FixtureLook
+  const Item* item{};                      // ItemLook
 };
 
 struct CommandEntry {

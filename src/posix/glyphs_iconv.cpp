@@ -2,11 +2,14 @@
 // set that has every character the game's texts are written in shows them,
 // one of one byte a character (KOI8-U, CP1251) or of several (GB18030,
 // EUC-JP); every other codeset is shown as UTF-8.
+#include "posix/glyphs_iconv.hpp"
+
 #include <iconv.h>
+#include <langinfo.h>
 
 #include <cctype>
-
-#include "console/glyphs.hpp"
+#include <clocale>
+#include <utility>
 
 namespace hostage {
 
@@ -57,42 +60,25 @@ class Converter {
 
 }  // namespace
 
-Glyphs Glyphs::forCodeset(std::string_view codeset) {
-  const Glyphs utf8Glyphs = utf8();
-  if (isUtf8(codeset)) return utf8Glyphs;
+Glyphs glyphsForCodeset(std::string_view codeset) {
+  if (isUtf8(codeset)) return Glyphs::utf8();
   const std::string name(codeset);
   const Converter toTerminal(name.c_str(), "CP866");
-  if (!toTerminal.valid()) return utf8Glyphs;  // no converter here: UTF-8 is the best guess left
-  Glyphs glyphs;
-  bool singleByte = true;
-  for (int code = 0; code < 256; ++code) {
-    const auto cp866 = static_cast<std::uint8_t>(code);
-    auto& out = glyphs.bytes_[code];
-    glyphs.length_[code] = 1;
-    out[0] = kStandIn;
-    if (isControl(cp866)) continue;
-    const std::optional<std::string> shown = toTerminal.byte(cp866, kSlot);
-    if (!shown || (shown->size() == 1 && isControl(static_cast<std::uint8_t>((*shown)[0])))) {
-      if (isRequired(cp866)) return utf8Glyphs;  // the game could not be read in it
-      continue;
-    }
-    shown->copy(out.data(), shown->size());
-    glyphs.length_[code] = static_cast<std::uint8_t>(shown->size());
-    glyphs.shown_[code] = true;
-    singleByte = singleByte && shown->size() == 1;
-  }
-  if (!singleByte) {
-    glyphs.inputByGlyphs_ = true;  // a typed character comes as the bytes of its glyph
-    return glyphs;
-  }
-  std::array<std::uint8_t, 128> high{};
+  if (!toTerminal.valid()) return Glyphs::utf8();  // no converter here: UTF-8 is the best guess left
   const Converter fromTerminal("CP866", name.c_str());
-  for (int byte = 0x80; byte < 256 && fromTerminal.valid(); ++byte) {
-    const std::optional<std::string> code = fromTerminal.byte(static_cast<std::uint8_t>(byte), 1);
-    if (code) high[byte - 0x80] = static_cast<std::uint8_t>((*code)[0]);
-  }
-  glyphs.inputHighHalf_ = high;
-  return glyphs;
+  return Glyphs::ofSet([&](std::uint8_t cp866) { return toTerminal.byte(cp866, Glyphs::kSlot); },
+                       [&](std::uint8_t byte) -> std::uint8_t {
+                         if (!fromTerminal.valid()) return 0;
+                         const std::optional<std::string> code = fromTerminal.byte(byte, 1);
+                         return code ? static_cast<std::uint8_t>((*code)[0]) : 0;
+                       });
+}
+
+LocaleCharset localeCharset() {
+  std::setlocale(LC_CTYPE, "");
+  std::string codeset = nl_langinfo(CODESET);
+  Glyphs glyphs = glyphsForCodeset(codeset);
+  return {std::move(codeset), glyphs};
 }
 
 }  // namespace hostage

@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "console/glyphs.hpp"
 #include "console/terminal.hpp"
-#include "game/program_words.hpp"
+#include "posix/glyphs_iconv.hpp"
+#include "posix/program_words.hpp"
 
 namespace hostage {
 
 class PosixTerminal final : public Terminal {
  public:
-  explicit PosixTerminal(const words::ProgramWords& words = words::kEnglish, int inputFd = 0, int outputFd = 1);
+  PosixTerminal(const words::ProgramWords& words, LocaleCharset charset, int inputFd = 0, int outputFd = 1);
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
   ~PosixTerminal() override;
@@ -81,7 +81,7 @@ class PosixTerminal final : public Terminal {
   std::string failure_;
   // What the program says, and the character set it is said in.
   const words::ProgramWords& words_;
-  Glyphs glyphs_ = Glyphs::utf8();
+  LocaleCharset charset_;
 };
 
 }  // namespace hostage

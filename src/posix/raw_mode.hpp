@@ -17,4 +17,8 @@ inline void makeRaw(termios& mode) {
   mode.c_cc[VTIME] = 0;
 }
 
+// The terminal's own line editing and echo, but Ctrl-C, Ctrl-Z and the quit
+// key are keys there too, never signals.
+inline void keepLineMode(termios& mode) { mode.c_lflag &= ~static_cast<tcflag_t>(ISIG); }
+
 }  // namespace hostage

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 
+#include "console/pattern.hpp"
 #include "console/utf8.hpp"
 
 namespace hostage {
@@ -40,7 +42,9 @@ std::string errorText(const words::ProgramWords& words, int error) {
   for (const words::ErrorName& name : words.errors) {
     if (name.error == error) return std::string(name.text);
   }
-  return words::fill(words.otherError, {std::to_string(error)});
+  return fill(words.otherError, {std::to_string(error)});
 }
+
+void sayOnStandardError(std::string_view shown) { std::cerr << "hostage: " << shown << '\n'; }
 
 }  // namespace hostage

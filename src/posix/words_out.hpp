@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/glyphs.hpp"
-#include "game/program_words.hpp"
+#include "posix/program_words.hpp"
 
 namespace hostage {
 
@@ -20,5 +20,9 @@ std::string printable(std::string_view typed);
 
 // A system error in the words' language, as CP866.
 std::string errorText(const words::ProgramWords& words, int error);
+
+// The one way the program speaks on standard error: "hostage: ", then
+// `shown`, already in the terminal's character set, as one line.
+void sayOnStandardError(std::string_view shown);
 
 }  // namespace hostage

@@ -8,14 +8,14 @@
 
 #include "console/console.hpp"
 #include "game/game.hpp"
-#include "game/program_words.hpp"
+#include "game/too_small_notice.hpp"
 #include "web/web_terminal.hpp"
 
 namespace {
 
 struct PageGame {
   explicit PageGame(hostage::Language language)
-      : terminal(hostage::words::wordsIn(language).tooSmallNotice), console(terminal) {}
+      : terminal(hostage::tooSmallNotice(language)), console(terminal) {}
   hostage::WebTerminal terminal;
   hostage::Console console;
 };

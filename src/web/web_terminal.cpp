@@ -42,8 +42,9 @@ EM_JS(void, bridgeEnd, (int status, std::uintptr_t stackBase), {
 namespace hostage {
 
 TerminalSetup WebTerminal::open() {
-  // The page's terminal sends DEL for Backspace and CR for Enter; the page
-  // shows the game's plain lines too, as a transcript.
+  // The page's terminal sends DEL for Backspace and CR for Enter and takes
+  // UTF-8, the setup's own glyphs; the page shows the game's plain lines
+  // too, as a transcript.
   TerminalSetup setup;
   setup.linesBeside = true;
   setup.tooSmallNotice = tooSmallNotice_;

@@ -1,12 +1,10 @@
-// The built program run as a shell runs it in a pipeline: keys through one
-// pipe, the screen through another, standard error kept apart. Standard
-// output is never a terminal here, so every run is in plain mode.
+// The built program in a pipeline (cli/piped_run.hpp). Standard output is
+// never a terminal here, so every run is in plain mode.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <termios.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,203 +18,25 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "cli/piped_run.hpp"
+#include "support/named_case.hpp"
 #include "support/pty_child.hpp"
 #include "support/scenario.hpp"
 #include "support/write_all.hpp"
 
 namespace {
 
-using namespace std::chrono_literals;
+using hostage::cases::PrintTo;
 
-constexpr auto kRunLimit = 60s;
+using namespace hostage::cli;
+
 // The first line of the Entrance's description.
 constexpr std::string_view kEntranceLine = "Прихожая. Возле шкафа находится входная дверь (door). На окнах решетки.";
-
-enum class Term { Xterm, Unset };
-
-struct Result {
-  std::string out;
-  std::string err;
-  int status = -1;  // as waitpid gives it
-};
-
-std::string describeStatus(int status) {
-  if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-  return "status " + std::to_string(status);
-}
-
-::testing::AssertionResult exitedWith(const Result& result, int code) {
-  if (WIFEXITED(result.status) && WEXITSTATUS(result.status) == code) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << describeStatus(result.status) << ", stderr: " << result.err;
-}
-
-class Pipe {
- public:
-  Pipe() {
-    if (pipe2(fds_, O_CLOEXEC) != 0) throw std::runtime_error(std::strerror(errno));
-  }
-  Pipe(const Pipe&) = delete;
-  Pipe& operator=(const Pipe&) = delete;
-  ~Pipe() {
-    closeRead();
-    closeWrite();
-  }
-  int read() const { return fds_[0]; }
-  int write() const { return fds_[1]; }
-  void closeRead() { closeEnd(fds_[0]); }
-  void closeWrite() { closeEnd(fds_[1]); }
-
- private:
-  static void closeEnd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-  int fds_[2];
-};
-
-// The test's own environment, but with the terminal type as asked, no
-// locale (the program writes UTF-8 then, as the transcripts are) and the
-// usual key wait.
-std::vector<std::string> environmentFor(Term term) {
-  hostage::pty::EnvironmentChanges changes = hostage::pty::localeFromLang(std::nullopt);
-  changes["TERM"] = term == Term::Xterm ? std::optional<std::string>("xterm") : std::nullopt;
-  changes["ESCDELAY"] = std::nullopt;
-  return hostage::pty::environmentWith(changes);
-}
-
-// Where the program's standard input and output go instead of the pipes.
-struct Streams {
-  // Keys from this file rather than from the pipe.
-  const char* inputFile = nullptr;
-  // How that file is opened: only for writing, as `0>file` leaves it.
-  int inputMode = O_RDONLY;
-  // Standard input closed, as `<&-` leaves it.
-  bool inputClosed = false;
-  // Output to this file rather than to the pipe.
-  const char* outputFile = nullptr;
-  // How that file is opened: only for reading, as `1</dev/null` leaves it.
-  int outputMode = O_WRONLY;
-  // Nothing reads the output pipe: the program's first write breaks it.
-  bool outputUnread = false;
-  // Standard output closed, as `>&-` leaves it.
-  bool outputClosed = false;
-  // The program starts with SIGPIPE ignored, as some parents leave it.
-  bool pipeSignalIgnored = false;
-  // Added to the environment, as NAME=value.
-  std::vector<std::string> environment = {};
-};
-
-// Writes `pieces` to the program's standard input, pausing `pause` between
-// them, then closes it; keeps reading what the program writes meanwhile, so
-// neither side can fill a pipe and stall the other.
-Result run(const std::vector<std::string>& args, const std::vector<std::string>& pieces,
-           std::chrono::milliseconds pause = 0ms, Term term = Term::Xterm, Streams streams = {}) {
-  // A write to a program that has ended must fail, not end the test.
-  std::signal(SIGPIPE, SIG_IGN);
-  Pipe in;
-  Pipe out;
-  Pipe err;
-  if (streams.outputUnread) out.closeRead();
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (streams.inputClosed) {
-    posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
-  } else if (streams.inputFile != nullptr) {
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, streams.inputFile, streams.inputMode, 0);
-  } else {
-    posix_spawn_file_actions_adddup2(&actions, in.read(), STDIN_FILENO);
-  }
-  if (streams.outputClosed) {
-    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-  } else if (streams.outputFile != nullptr) {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, streams.outputFile, streams.outputMode, 0);
-  } else {
-    posix_spawn_file_actions_adddup2(&actions, out.write(), STDOUT_FILENO);
-  }
-  posix_spawn_file_actions_adddup2(&actions, err.write(), STDERR_FILENO);
-  // The program gets SIGPIPE as a shell would give it, not ignored, unless
-  // asked for.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t signals;
-  sigemptyset(&signals);
-  if (!streams.pipeSignalIgnored) sigaddset(&signals, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &signals);
-  sigemptyset(&signals);
-  posix_spawnattr_setsigmask(&attributes, &signals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  std::vector<std::string> argStrings{HOSTAGE_BINARY};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argStrings) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings = environmentFor(term);
-  envStrings.insert(envStrings.end(), streams.environment.begin(), streams.environment.end());
-  std::vector<char*> envp;
-  for (std::string& entry : envStrings) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, HOSTAGE_BINARY, &actions, &attributes, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) throw std::runtime_error(std::string("cannot start " HOSTAGE_BINARY ": ") + std::strerror(spawned));
-  in.closeRead();
-  out.closeWrite();
-  err.closeWrite();
-
-  std::thread writer([&] {
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      if (i > 0) std::this_thread::sleep_for(pause);
-      // False once the program has stopped reading: what it wrote is checked.
-      if (!hostage::pty::writeAll(in.write(), pieces[i])) break;
-    }
-    in.closeWrite();
-  });
-
-  Result result;
-  const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-  if (streams.outputFile != nullptr || streams.outputClosed) out.closeRead();
-  pollfd fds[2] = {{out.read(), POLLIN, 0}, {err.read(), POLLIN, 0}};
-  std::string* sinks[2] = {&result.out, &result.err};
-  int open = out.read() >= 0 ? 2 : 1;
-  while (open > 0) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left <= 0ms || poll(fds, 2, static_cast<int>(left.count())) == 0) {
-      ADD_FAILURE() << "still running after " << kRunLimit.count() << " s";
-      kill(pid, SIGKILL);
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[65536];
-      const ssize_t count = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (count > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(count));
-      } else if (count == 0 || errno != EINTR) {
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  writer.join();
-  while (waitpid(pid, &result.status, 0) < 0 && errno == EINTR) {
-  }
-  return result;
-}
-
-Result play(const std::string& keys) { return run({}, {keys}); }
 
 using hostage::fixtures::loadScenario;
 
@@ -280,7 +100,6 @@ struct CharsetCase {
   // What the transcript is written in.
   const char* written;
 };
-void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
 
 class LocaleCharset : public ::testing::TestWithParam<CharsetCase> {};
 
@@ -331,7 +150,7 @@ TEST(PlainMode, KeysTypedOnATerminalGiveTheTranscriptOfPipedKeys) {
   std::string typed = t.keys;
   std::replace(typed.begin(), typed.end(), '\n', '\r');
   hostage::pty::ChildOptions options;
-  options.argv = {HOSTAGE_BINARY};
+  options.argv = {HOSTAGE_PROGRAM};
   options.environment = environmentFor(Term::Xterm);
   options.typedAhead = typed;
   options.keepSlave = true;
@@ -377,8 +196,6 @@ std::string walkthroughWithoutLastKey() {
   return keys;
 }
 
-void PrintTo(const EndOfInputCase& c, std::ostream* os) { *os << c.name; }
-
 class EndOfInputTest : public ::testing::TestWithParam<EndOfInputCase> {};
 
 TEST_P(EndOfInputTest, EndsTheRunWhereItStands) {
@@ -410,8 +227,6 @@ struct SameRunCase {
   // The keys that give the same run.
   std::string sameAs;
 };
-
-void PrintTo(const SameRunCase& c, std::ostream* os) { *os << c.name; }
 
 class SameRunTest : public ::testing::TestWithParam<SameRunCase> {};
 
@@ -462,229 +277,5 @@ TEST(Burst, ThousandCommandsAtOnceAreAllTakenInOrder) {
   EXPECT_EQ(commands, expectedCommands);
   EXPECT_EQ(descriptions, expectedDescriptions);
 }
-
-constexpr std::string_view kVersionText =
-    "hostage " HOSTAGE_EXPECTED_VERSION "\n"
-    "Copyright (c) 2026 the hostage authors\n"
-    "Released under the MIT License.\n";
-
-// What a run said on standard error is one line, with nothing in it that a
-// terminal would act on.
-::testing::AssertionResult isOneCleanLine(const std::string& said) {
-  if (!said.ends_with('\n') || std::count(said.begin(), said.end(), '\n') != 1) {
-    return ::testing::AssertionFailure() << "not one line: " << said;
-  }
-  if (std::any_of(said.begin(), said.end() - 1, [](char ch) {
-        const auto byte = static_cast<unsigned char>(ch);
-        return byte < 0x20 || byte == 0x7f;
-      })) {
-    return ::testing::AssertionFailure() << "a control byte in: " << said;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-enum class Answer { Usage, Version, Game, Refusal };
-
-struct ArgumentCase {
-  const char* name;
-  std::vector<std::string> args;
-  Answer answer;
-  // Must appear in what it says: stdout on success, stderr on a refusal.
-  std::vector<std::string> mentions = {};
-};
-
-void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
-
-// How each command line is read is tested in tests/arguments_test.cpp; here
-// the program answers a few of them.
-class ArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
-
-TEST_P(ArgumentTest, AnswersAndExits) {
-  const ArgumentCase& c = GetParam();
-  const Result result = run(c.args, {});
-  const std::string& said = c.answer == Answer::Refusal ? result.err : result.out;
-  for (const std::string& text : c.mentions) {
-    EXPECT_NE(said.find(text), std::string::npos) << "no \"" << text << "\" in: " << said;
-  }
-  switch (c.answer) {
-    case Answer::Usage: {
-      static const Result help = run({"--help"}, {});
-      EXPECT_EQ(result.out, help.out);
-      break;
-    }
-    case Answer::Version:
-      EXPECT_EQ(result.out, kVersionText);
-      break;
-    case Answer::Game:
-      EXPECT_EQ(result.out, play("").out);
-      break;
-    case Answer::Refusal:
-      ASSERT_TRUE(exitedWith(result, 2));
-      EXPECT_EQ(result.out, "");
-      EXPECT_TRUE(isOneCleanLine(result.err));
-      return;
-  }
-  EXPECT_TRUE(exitedWith(result, 0));
-  EXPECT_EQ(result.err, "");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, ArgumentTest,
-    ::testing::Values(ArgumentCase{"Help", {"--help"}, Answer::Usage, {"Usage: hostage", "north", "inventory", "exit"}},
-                      ArgumentCase{"ShortHelp", {"-h"}, Answer::Usage},
-                      ArgumentCase{"Version", {"--version"}, Answer::Version},
-                      ArgumentCase{"ShortVersion", {"-V"}, Answer::Version},
-                      ArgumentCase{"EndOfOptionsAlone", {"--"}, Answer::Game},
-                      ArgumentCase{"MisspeltOption", {"--helpp"}, Answer::Refusal, {"'--helpp'"}},
-                      ArgumentCase{"EscapeInside", {"\x1b[31mred"}, Answer::Refusal, {"'?[31mred'"}},
-                      ArgumentCase{"C1ControlInside", {"\x9b" "31mred\x85"}, Answer::Refusal, {"'?31mred?'"}},
-                      ArgumentCase{"C1ControlInUtf8", {"\xc2\x9b" "31m\xc2\x85"}, Answer::Refusal, {"'?31m?'"}},
-                      ArgumentCase{"CyrillicAndBrokenUtf8Stay", {"Жx\xd0"}, Answer::Refusal, {"'Жx\xd0'"}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// The language the program reads from its environment and its options: the
-// game's, and that of its own words (here a refusal on standard error).
-struct LanguageCase {
-  const char* name;
-  std::vector<std::string> environment;
-  std::vector<std::string> args;
-  std::string game;   // "ru" or "en"
-  std::string words;  // "ru" or "en"
-};
-
-void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
-
-class LanguageTest : public ::testing::TestWithParam<LanguageCase> {};
-
-TEST_P(LanguageTest, PlaysAndSpeaksInTheChosenLanguage) {
-  const LanguageCase& c = GetParam();
-  const hostage::fixtures::Scenario t = loadScenario("exit_at_once", c.game);
-  const Result game = run(c.args, {t.keys}, 0ms, Term::Xterm, {.environment = c.environment});
-  EXPECT_TRUE(exitedWith(game, 0));
-  EXPECT_EQ(game.out, t.expected);
-
-  std::vector<std::string> wrong = c.args;
-  wrong.push_back("extra");
-  const Result refusal = run(wrong, {}, 0ms, Term::Xterm, {.environment = c.environment});
-  EXPECT_TRUE(exitedWith(refusal, 2));
-  EXPECT_EQ(refusal.err, c.words == "en" ? "hostage: unexpected argument 'extra' (try --help)\n"
-                                         : "hostage: лишний аргумент 'extra' (см. --help)\n");
-  wrong.back() = "-x";
-  const Result unknown = run(wrong, {}, 0ms, Term::Xterm, {.environment = c.environment});
-  EXPECT_TRUE(exitedWith(unknown, 2));
-  EXPECT_EQ(unknown.err, c.words == "en" ? "hostage: unknown option '-x' (try --help)\n"
-                                         : "hostage: неизвестный параметр '-x' (см. --help)\n");
-
-  std::vector<std::string> help = c.args;
-  help.push_back("--help");
-  const Result usage = run(help, {}, 0ms, Term::Xterm, {.environment = c.environment});
-  EXPECT_TRUE(exitedWith(usage, 0));
-  EXPECT_TRUE(usage.out.starts_with(c.words == "en" ? "Usage: hostage " : "Использование: hostage ")) << usage.out;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Languages, LanguageTest,
-    ::testing::Values(
-        LanguageCase{"NoLocale", {}, {}, "ru", "en"},
-        LanguageCase{"Lang", {"LANG=en_US.UTF-8"}, {}, "en", "en"},
-        LanguageCase{"LcMessages", {"LC_MESSAGES=en_GB.UTF-8"}, {}, "en", "en"},
-        LanguageCase{"LcAll", {"LC_ALL=en_GB.UTF-8", "LANG=ru_RU.UTF-8"}, {}, "en", "en"},
-        LanguageCase{"Language", {"LANGUAGE=en:ru", "LANG=de_DE.UTF-8"}, {}, "en", "en"},
-        LanguageCase{"RussianLocale", {"LANG=ru_RU.UTF-8"}, {}, "ru", "ru"},
-        LanguageCase{"CLocaleWithLanguage", {"LANGUAGE=en", "LC_ALL=C"}, {}, "ru", "en"},
-        LanguageCase{"OptionOverARussianLocale", {"LANG=ru_RU.UTF-8"}, {"--lang=en"}, "en", "en"},
-        LanguageCase{"ShortOptionOverAnEnglishLocale", {"LANG=en_US.UTF-8"}, {"-l", "ru"}, "ru", "ru"},
-        // A language the game lacks: the game in its Russian original, the
-        // program's words in their English one.
-        LanguageCase{"GermanLocale", {"LANG=de_DE.UTF-8"}, {}, "ru", "en"},
-        LanguageCase{"BrazilianLocale", {"LC_ALL=pt_BR", "LANG=ru_RU.UTF-8"}, {}, "ru", "en"},
-        LanguageCase{"GermanList", {"LANGUAGE=de:pt_BR", "LANG=de_DE.UTF-8"}, {}, "ru", "en"},
-        // The option's value in any case.
-        LanguageCase{"UpperCaseOptionInAGermanLocale", {"LANG=de_DE.UTF-8"}, {"--lang=EN"}, "en", "en"},
-        LanguageCase{"UpperCaseShortOption", {"LANG=pt_BR.UTF-8"}, {"-l", "RU"}, "ru", "ru"},
-        LanguageCase{"CapitalisedOptionApart", {}, {"--lang", "En"}, "en", "en"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// A refusal names the option as it was typed.
-TEST(LanguageOption, AnUnknownLanguageIsRefusedInTheLocalesWords) {
-  const Result english = run({"--lang=de"}, {}, 0ms, Term::Xterm, {.environment = {"LANG=en_US.UTF-8"}});
-  EXPECT_TRUE(exitedWith(english, 2));
-  EXPECT_EQ(english.out, "");
-  EXPECT_EQ(english.err, "hostage: unknown language 'de' for --lang: use ru or en\n");
-  const Result short_ = run({"-l", "xx"}, {}, 0ms, Term::Xterm, {.environment = {"LANG=pt_BR.UTF-8"}});
-  EXPECT_TRUE(exitedWith(short_, 2));
-  EXPECT_EQ(short_.err, "hostage: unknown language 'xx' for -l: use ru or en\n");
-  const Result russian = run({"-lde"}, {}, 0ms, Term::Xterm, {.environment = {"LANG=ru_RU.UTF-8"}});
-  EXPECT_TRUE(exitedWith(russian, 2));
-  EXPECT_EQ(russian.err, "hostage: неизвестный язык 'de' для -l: укажите ru или en\n");
-  const Result missing = run({"-l"}, {}, 0ms, Term::Xterm, {.environment = {"LANG=ru_RU.UTF-8"}});
-  EXPECT_TRUE(exitedWith(missing, 2));
-  EXPECT_EQ(missing.err, "hostage: после -l нужен язык: ru или en\n");
-}
-
-// Output that cannot be written, or input that cannot be read, is a failure
-// said in one line, never a success; a pipe whose reader has gone may end
-// the program by SIGPIPE instead.
-struct StreamFailureCase {
-  const char* name;
-  std::vector<std::string> args;
-  std::string keys;
-  Streams streams;
-  // 0: killed by SIGPIPE, without a word.
-  int status;
-  std::string mention = {};
-};
-
-void PrintTo(const StreamFailureCase& c, std::ostream* os) { *os << c.name; }
-
-class StreamFailureTest : public ::testing::TestWithParam<StreamFailureCase> {};
-
-TEST_P(StreamFailureTest, EndsTheRunAsAFailure) {
-  const StreamFailureCase& c = GetParam();
-  const Result result = run(c.args, {c.keys}, 0ms, Term::Xterm, c.streams);
-  if (c.status == 0) {
-    ASSERT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGPIPE) << describeStatus(result.status);
-    EXPECT_EQ(result.err, "");
-    return;
-  }
-  ASSERT_TRUE(exitedWith(result, c.status));
-  EXPECT_TRUE(isOneCleanLine(result.err));
-  EXPECT_NE(result.err.find(c.mention), std::string::npos) << result.err;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Streams, StreamFailureTest,
-    ::testing::Values(
-        StreamFailureCase{"HelpToAFullDisk", {"--help"}, "", {.outputFile = "/dev/full"}, 1,
-                          "cannot write to standard output: No space left on device"},
-        StreamFailureCase{"VersionToAFullDisk", {"-V"}, "", {.outputFile = "/dev/full"}, 1, "No space left on device"},
-        StreamFailureCase{"GameToAFullDisk", {}, "\nnorth\nexit\n", {.outputFile = "/dev/full"}, 1,
-                          "cannot write to standard output: No space left on device"},
-        StreamFailureCase{"HelpToAPipeNobodyReads", {"--help"}, "", {.outputUnread = true}, 0},
-        StreamFailureCase{"GameToAPipeNobodyReads", {}, "\nnorth\nexit\n", {.outputUnread = true}, 0},
-        StreamFailureCase{"HelpToAPipeNobodyReadsWithSigpipeIgnored", {"--help"}, "",
-                          {.outputUnread = true, .pipeSignalIgnored = true}, 1, "Broken pipe"},
-        StreamFailureCase{"GameToAPipeNobodyReadsWithSigpipeIgnored", {}, "\nexit\n",
-                          {.outputUnread = true, .pipeSignalIgnored = true}, 1, "Broken pipe"},
-        StreamFailureCase{"GameWithTheOutputClosed", {}, "\nexit\n", {.outputClosed = true}, 1,
-                          "Bad file descriptor"},
-        // A device the program could open for writing, had it not to honour
-        // the descriptor's own access.
-        StreamFailureCase{"GameToAnOutputOpenOnlyForReading", {}, "\nexit\n",
-                          {.outputFile = "/dev/null", .outputMode = O_RDONLY}, 1, "Bad file descriptor"},
-        StreamFailureCase{"KeysFromADirectory", {}, "", {.inputFile = "/"}, 1, "standard input"},
-        StreamFailureCase{"GameWithTheInputClosed", {}, "", {.inputClosed = true}, 1, "standard input is closed"},
-        StreamFailureCase{"KeysFromAFileOpenOnlyForWriting", {}, "", {.inputFile = "/dev/null", .inputMode = O_WRONLY},
-                          1, "standard input is open only for writing"},
-        // Said in the words of a Russian locale.
-        StreamFailureCase{"GameToAFullDiskInRussian", {}, "\nexit\n",
-                          {.outputFile = "/dev/full", .environment = {"LANG=ru_RU.UTF-8"}}, 1,
-                          "не удаётся записать в стандартный вывод: на устройстве не осталось места"},
-        StreamFailureCase{"KeysFromADirectoryInRussian", {}, "",
-                          {.inputFile = "/", .environment = {"LANG=ru_RU.UTF-8"}}, 1,
-                          "не удаётся прочитать стандартный ввод: это каталог"},
-        StreamFailureCase{"GameWithTheInputClosedInRussian", {}, "",
-                          {.inputClosed = true, .environment = {"LANG=ru_RU.UTF-8"}}, 1, "стандартный ввод закрыт"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

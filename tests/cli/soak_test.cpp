@@ -90,7 +90,7 @@ Outcome play(int commands) {
     close(keys[1]);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
-    execl(HOSTAGE_BINARY, HOSTAGE_BINARY, static_cast<char*>(nullptr));
+    execl(HOSTAGE_PROGRAM, HOSTAGE_PROGRAM, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(keys[0]);

@@ -11,9 +11,12 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 
 namespace hostage::e2e {
 namespace {
+
+using cases::PrintTo;
 
 using Input = pty::ChildOptions::Input;
 
@@ -22,7 +25,6 @@ struct InputCase {
   Input input;
   const char* why;
 };
-void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
 
 class NoKeys : public testing::TestWithParam<InputCase> {};
 

@@ -102,12 +102,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedAtThePrompt,
                          jobStops(),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct SignalKey {
-  const char* name;
-  const char* byte;
-};
-void PrintTo(const SignalKey& c, std::ostream* out) { *out << c.name; }
-
 class SignalKeys : public testing::TestWithParam<SignalKey> {};
 
 TEST_P(SignalKeys, AreKeysThatTheGameTakesWithItsLines) {
@@ -125,9 +119,7 @@ TEST_P(SignalKeys, AreKeysThatTheGameTakesWithItsLines) {
   EXPECT_EQ(s.modesNow(), s.modesAtStart());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, SignalKeys,
-                         testing::Values(SignalKey{"CtrlC", "\x03"}, SignalKey{"CtrlZ", "\x1a"},
-                                         SignalKey{"CtrlBackslash", "\x1c"}),
+INSTANTIATE_TEST_SUITE_P(Keys, SignalKeys, signalKeys(),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

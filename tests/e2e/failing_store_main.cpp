@@ -19,7 +19,7 @@ unsigned long failingStore() {
 
 int main() {
   hostage::testing::FailingStore strings(failingStore());
-  hostage::PosixTerminal terminal;
+  hostage::PosixTerminal terminal(hostage::words::kEnglish, hostage::localeCharset());
   hostage::Console console(terminal, strings);
   return terminal.exitStatus(hostage::runGame(console));
 }

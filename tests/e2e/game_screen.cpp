@@ -11,6 +11,15 @@ const Rows& walkthroughRows() {
   return rows;
 }
 
+int firstPromptRow() {
+  static const int row = [] {
+    const Rows& rows = walkthroughRows();
+    const auto prompt = std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return r.starts_with("? "); });
+    return static_cast<int>(prompt - rows.begin());
+  }();
+  return row;
+}
+
 Rows slice(const Rows& rows, std::size_t from, std::size_t to) {
   return Rows(rows.begin() + static_cast<std::ptrdiff_t>(from), rows.begin() + static_cast<std::ptrdiff_t>(to));
 }
@@ -59,15 +68,15 @@ bool atPromptBelow(const PtySession& s, const Rows& above) {
 
 Rows lookAnswer() {
   Rows rows = {"? look"};
-  for (std::size_t r = kEntranceRow; r < kFirstPromptRow; ++r) rows.push_back(walkthroughRows()[r]);
+  for (std::size_t r = kEntranceRow; r < static_cast<std::size_t>(firstPromptRow()); ++r) rows.push_back(walkthroughRows()[r]);
   return rows;
 }
 
 void enterTheFlat(PtySession& s) {
   ASSERT_NO_FATAL_FAILURE(waitForOpening(s));
   s.send("\r");
-  const Rows entered = slice(walkthroughRows(), 0, kFirstPromptRow);
-  ASSERT_TRUE(s.waitUntil([&] { return atPromptBelow(s, entered) && s.cursor().row == kFirstPromptRow; })) << s.dump();
+  const Rows entered = slice(walkthroughRows(), 0, firstPromptRow());
+  ASSERT_TRUE(s.waitUntil([&] { return atPromptBelow(s, entered) && s.cursor().row == firstPromptRow(); })) << s.dump();
 }
 
 void expectHandedBack(const PtySession& s) {

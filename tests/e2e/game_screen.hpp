@@ -10,8 +10,11 @@
 
 #include "console/terminal.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 
 namespace hostage::e2e {
+
+using cases::PrintTo;
 
 using Rows = std::vector<std::string>;
 
@@ -20,17 +23,25 @@ struct NamedSize {
   const char* name;
   TerminalSize size;
 };
-inline void PrintTo(const NamedSize& c, std::ostream* out) { *out << c.name; }
 
 // A signal that stops a shell's job, with its name.
 struct JobStop {
   const char* name;
   int signal;
 };
-inline void PrintTo(const JobStop& c, std::ostream* out) { *out << c.name; }
 // The two ways a job is stopped: Ctrl-Z's signal, which the game may
 // handle, and the one no program can.
 inline auto jobStops() { return testing::Values(JobStop{"SIGTSTP", SIGTSTP}, JobStop{"SIGSTOP", SIGSTOP}); }
+
+// A key a terminal in its usual modes turns into a signal, with its name.
+struct SignalKey {
+  const char* name;
+  const char* byte;
+};
+// Ctrl-C, Ctrl-Z and Ctrl-\, which the game takes as keys.
+inline auto signalKeys() {
+  return testing::Values(SignalKey{"CtrlC", "\x03"}, SignalKey{"CtrlZ", "\x1a"}, SignalKey{"CtrlBackslash", "\x1c"});
+}
 
 // The text window's rows; the model's 25th row below them is always blank.
 inline constexpr int kWindowRows = 24;
@@ -43,12 +54,19 @@ inline constexpr std::size_t kOpeningRows = 8;
 // Where the Entrance's description begins (with its blank row), counted
 // from the first row the terminal showed.
 inline constexpr std::size_t kEntranceRow = 11;
-// The Entrance's first prompt on a fresh screen, in every transcript, and
-// the cursor there before a key is typed.
-inline constexpr int kFirstPromptRow = 15;
-inline constexpr Position kFirstPromptCursor{kFirstPromptRow, 2};
+// The Entrance's first prompt on a fresh screen, the walkthrough's first
+// command row as in every transcript, and the cursor there before a key is
+// typed.
+int firstPromptRow();
+inline Position firstPromptCursor() { return {firstPromptRow(), 2}; }
 // Where a run that ends at that prompt leaves the cursor for the shell.
-inline constexpr Position kBelowFirstPrompt{kFirstPromptRow + 1, 0};
+inline Position belowFirstPrompt() { return {firstPromptRow() + 1, 0}; }
+
+// What the program changes at the start, in order, and what gives each
+// back, the last change first: each undo then finds the terminal as its own
+// change left it, and the cursor is shown last, where the program leaves it.
+inline const Rows kModesTaken = {"?25l", "?7l", "1;24r", "?2004h"};
+inline const Rows kModesGivenBack = {"?2004l", "r", "?7h", "?25h"};
 
 // Every row of the winning walkthrough.
 const Rows& walkthroughRows();

@@ -17,10 +17,13 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 #include "support/scenario.hpp"
 
 namespace hostage::e2e {
 namespace {
+
+using cases::PrintTo;
 
 // What "help" prints below its echo, up to the next prompt.
 const Rows& helpAnswer() {
@@ -33,7 +36,6 @@ const Rows& helpAnswer() {
   }();
   return rows;
 }
-
 
 bool isPrintableAscii(const std::string& row) {
   return std::all_of(row.begin(), row.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
@@ -75,7 +77,6 @@ struct PasteCase {
   // the introduction (its first key ends the wait, the rest is typed).
   bool atThePrompt;
 };
-void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
 
 class RandomPaste : public testing::TestWithParam<PasteCase> {};
 
@@ -97,9 +98,9 @@ TEST_P(RandomPaste, TypesOnlyPrintableAsciiAndLeavesTheGameAnswering) {
 
   const int row = s.cursor().row;
   const Rows shown = s.history(row + 1);
-  ASSERT_GT(shown.size(), static_cast<std::size_t>(kFirstPromptRow));
-  EXPECT_TRUE(sameRows(slice(walkthroughRows(), 0, kFirstPromptRow), slice(shown, 0, kFirstPromptRow)));
-  for (std::size_t r = kFirstPromptRow; r < shown.size(); ++r) {
+  ASSERT_GT(shown.size(), static_cast<std::size_t>(firstPromptRow()));
+  EXPECT_TRUE(sameRows(slice(walkthroughRows(), 0, firstPromptRow()), slice(shown, 0, firstPromptRow())));
+  for (std::size_t r = firstPromptRow(); r < shown.size(); ++r) {
     EXPECT_TRUE(isPrintableAscii(shown[r])) << "row " << r << " |" << shown[r] << "|";
   }
 
@@ -123,7 +124,6 @@ struct SequenceCase {
   std::string sequence;
   std::string after;
 };
-void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
 
 class BadSequence : public testing::TestWithParam<SequenceCase> {};
 
@@ -133,9 +133,9 @@ TEST_P(BadSequence, LeavesExactlyTheCharactersAroundItAndTheCommandRuns) {
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
   s.send(c.before + c.sequence + c.after);
   ASSERT_TRUE(s.waitUntil([&] {
-    return s.row(kFirstPromptRow) == "? look" && s.cursor() == Position{kFirstPromptRow, 6};
+    return s.row(firstPromptRow()) == "? look" && s.cursor() == Position{firstPromptRow(), 6};
   })) << s.dump();
-  EXPECT_EQ(s.row(kFirstPromptRow + 1), "");
+  EXPECT_EQ(s.row(firstPromptRow() + 1), "");
   s.send("\r");
   ASSERT_TRUE(s.waitUntil([&] { return atPromptBelow(s, lookAnswer()); })) << s.dump();
   ASSERT_NO_FATAL_FAILURE(expectEndsOnExit(s));
@@ -192,7 +192,6 @@ struct HangupCase {
   const char* name;
   std::string unfinished;
 };
-void PrintTo(const HangupCase& c, std::ostream* out) { *out << c.name; }
 
 class HangupInsideASequence : public testing::TestWithParam<HangupCase> {};
 
@@ -204,7 +203,7 @@ TEST_P(HangupInsideASequence, EndsPromptly) {
   // The echo of 'x' is written just before the wait for the rest of the
   // sequence, which came in the same read.
   s.send("x" + GetParam().unfinished);
-  ASSERT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+  ASSERT_TRUE(s.waitUntil([&] { return s.row(firstPromptRow()) == "? x"; })) << s.dump();
   s.closeMaster();
   // A program spinning on the dead terminal, or one still waiting for the
   // rest of the sequence, would be there yet.
@@ -341,7 +340,7 @@ TEST(KeyBurst, LosesAndReordersNoKeyOfTwoThousandEditedCommands) {
 
   // Nothing was resized, so the scrollback holds every row: each command ran
   // exactly as typed, in order, and "look" last.
-  Rows expected = slice(walkthroughRows(), 0, kFirstPromptRow);
+  Rows expected = slice(walkthroughRows(), 0, firstPromptRow());
   expected.insert(expected.end(), burst.echoes.begin(), burst.echoes.end());
   const Rows look = lookAnswer();
   expected.insert(expected.end(), look.begin(), look.end());

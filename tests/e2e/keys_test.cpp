@@ -7,15 +7,17 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 
 namespace hostage::e2e {
 namespace {
+
+using cases::PrintTo;
 
 struct EnterCase {
   const char* name;
   std::string enter;
 };
-void PrintTo(const EnterCase& c, std::ostream* out) { *out << c.name; }
 
 class EveryEnter : public testing::TestWithParam<EnterCase> {};
 
@@ -56,7 +58,6 @@ struct SlowCase {
   // the wait lasts; else Esc (which erases the line), then "[D" typed.
   std::string shown;
 };
-void PrintTo(const SlowCase& c, std::ostream* out) { *out << c.name; }
 
 class SlowSequence : public testing::TestWithParam<SlowCase> {};
 
@@ -66,12 +67,12 @@ TEST_P(SlowSequence, WaitsAsLongAsEscDelaySays) {
   PtySession s(options);
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
   s.send("lookx\x1b");
-  ASSERT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? lookx"; })) << s.dump();
+  ASSERT_TRUE(s.waitUntil([&] { return s.row(firstPromptRow()) == "? lookx"; })) << s.dump();
   s.watchFor(300ms);
   s.send("[D");
   EXPECT_TRUE(s.waitUntil([&] {
-    return s.row(kFirstPromptRow) == GetParam().shown &&
-           s.cursor() == Position{kFirstPromptRow, static_cast<int>(GetParam().shown.size())};
+    return s.row(firstPromptRow()) == GetParam().shown &&
+           s.cursor() == Position{firstPromptRow(), static_cast<int>(GetParam().shown.size())};
   })) << s.dump();
 }
 
@@ -93,7 +94,7 @@ TEST(SlowString, IsSwallowedWhole) {
   s.watchFor(100ms);
   s.send("\\ok");
   EXPECT_TRUE(s.waitUntil([&] {
-    return s.row(kFirstPromptRow) == "? look" && s.cursor() == Position{kFirstPromptRow, 6};
+    return s.row(firstPromptRow()) == "? look" && s.cursor() == Position{firstPromptRow(), 6};
   })) << s.dump();
 }
 
@@ -124,7 +125,6 @@ struct PasteCase {
   bool marked;
   bool leftForTheShell;
 };
-void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
 
 class PastTheEnd : public testing::TestWithParam<PasteCase> {};
 
@@ -154,7 +154,7 @@ TEST(LongSequence, OfAMegabyteIsDroppedWholeAndNeverTyped) {
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
   s.send("lo\x1b[" + std::string(1 << 20, '1') + "~ok");
   ASSERT_TRUE(s.waitUntil([&] {
-    return s.row(kFirstPromptRow) == "? look" && s.cursor() == Position{kFirstPromptRow, 6};
+    return s.row(firstPromptRow()) == "? look" && s.cursor() == Position{firstPromptRow(), 6};
   }, 20s)) << s.dump();
   s.send("\r");
   EXPECT_TRUE(s.waitUntil([&] { return atPromptBelow(s, lookAnswer()); })) << s.dump();

@@ -11,10 +11,13 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 #include "support/scenario.hpp"
 
 namespace hostage::e2e {
 namespace {
+
+using cases::PrintTo;
 
 std::string joined(const Rows& rows) {
   std::string text;
@@ -115,7 +118,6 @@ struct NoticeCase {
   std::optional<std::string> messages;  // LC_MESSAGES
   std::string notice;
 };
-void PrintTo(const NoticeCase& c, std::ostream* out) { *out << c.name; }
 
 class NoticeWords : public testing::TestWithParam<NoticeCase> {};
 
@@ -139,7 +141,6 @@ struct ResizeCase {
   const char* name;
   std::vector<TerminalSize> sizes;
 };
-void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
 
 class Repaint : public testing::TestWithParam<ResizeCase> {};
 
@@ -158,7 +159,7 @@ TEST_P(Repaint, WritesOverEveryRowInPlaceAndNeverClears) {
     s.resize(size.rows, size.columns);
     const Rows expected = modelOn(shown, size.rows);
     ASSERT_TRUE(s.waitUntil([&] {
-      return s.screenRows() == expected && s.cursorVisible() && s.cursor() == kFirstPromptCursor;
+      return s.screenRows() == expected && s.cursorVisible() && s.cursor() == firstPromptCursor();
     })) << s.dump();
     const std::string repaint = s.output().substr(from);
     EXPECT_EQ(occurrences(repaint, "\x1b[2J"), 0u);
@@ -167,7 +168,7 @@ TEST_P(Repaint, WritesOverEveryRowInPlaceAndNeverClears) {
   EXPECT_EQ(s.scrollback(), history);
 
   s.send("x");
-  EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+  EXPECT_TRUE(s.waitUntil([&] { return s.row(firstPromptRow()) == "? x"; })) << s.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Repaint,
@@ -190,7 +191,7 @@ TEST(ResizeSignals, AStormCostsARepaintPerBatchNotPerSignal) {
   }
   s.send("x");
   ASSERT_TRUE(s.waitUntil([&] {
-    return s.row(kFirstPromptRow) == "? x" && s.cursor() == Position{kFirstPromptRow, 3};
+    return s.row(firstPromptRow()) == "? x" && s.cursor() == Position{firstPromptRow(), 3};
   })) << s.dump();
   s.watchFor(100ms);
   // A few batches at most, however the machine's load spreads the signals.

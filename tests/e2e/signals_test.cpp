@@ -14,9 +14,12 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 
 namespace hostage::e2e {
 namespace {
+
+using cases::PrintTo;
 
 using Clock = std::chrono::steady_clock;
 
@@ -24,7 +27,6 @@ struct NamedSignal {
   const char* name;
   int signal;
 };
-void PrintTo(const NamedSignal& c, std::ostream* out) { *out << c.name; }
 
 std::string nameOf(const testing::TestParamInfo<NamedSignal>& info) { return info.param.name; }
 
@@ -36,7 +38,7 @@ TEST_P(EndingSignals, HandTheTerminalBackThenEndTheProgramBySameSignal) {
   s.signal(GetParam().signal);
   EXPECT_EQ(s.waitExit(), ProcessEnd::killedBy(GetParam().signal)) << s.dump();
   expectHandedBack(s);
-  EXPECT_EQ(s.cursor(), kBelowFirstPrompt) << s.dump();
+  EXPECT_EQ(s.cursor(), belowFirstPrompt()) << s.dump();
 }
 
 // Every signal whose default action ends a process, but SIGKILL, which
@@ -77,7 +79,6 @@ struct StallCase {
   // own; without it, it has only the blocking one it shares with the shell.
   bool reopenable;
 };
-void PrintTo(const StallCase& c, std::ostream* out) { *out << c.name; }
 
 class StalledTerminal : public testing::TestWithParam<StallCase> {};
 
@@ -141,7 +142,7 @@ TEST_P(IgnoredAtStart, StaysIgnored) {
   // The signal is there before the key: once the key is echoed, the signal
   // has come and gone.
   s.send("x");
-  ASSERT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+  ASSERT_TRUE(s.waitUntil([&] { return s.row(firstPromptRow()) == "? x"; })) << s.dump();
   s.send("\x7f" "exit\r");
   EXPECT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
   expectHandedBack(s);

@@ -6,19 +6,18 @@
 
 #include <algorithm>
 #include <csignal>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 #include "support/scenario.hpp"
 
 namespace hostage::e2e {
 namespace {
 
-const std::string kTitleRow = std::string(26, ' ') + "З А Л О Ж Н И К  Н А  Д Н Е";
+using cases::PrintTo;
 
 // An empty line of the keys is a key that ends a wait without a prompt.
 struct Transcript {
@@ -61,7 +60,6 @@ bool atPrompt(const PtySession& s, std::size_t index) {
   return s.cursorVisible() && at.column == 2 && transcriptRow(s) == index && s.row(at.row) == "?";
 }
 
-
 // Key by key, each one's echo awaited, then Enter.
 void typeCommand(PtySession& s, std::string_view command) {
   const int row = s.cursor().row;
@@ -95,16 +93,16 @@ TEST_P(Opening, ShowsTheIntroductionThenAfterAKeyTheNoteTheEntranceAndThePrompt)
   PtySession s(game(GetParam().size.rows, GetParam().size.columns));
   const Rows& expected = walkthrough().rows;
   ASSERT_NO_FATAL_FAILURE(waitForOpening(s));
-  EXPECT_EQ(s.row(0), kTitleRow);
+  EXPECT_EQ(s.row(0), walkthroughRows()[0]);
   expectBlankFrom(s, static_cast<int>(kOpeningRows));
   EXPECT_FALSE(s.cursorVisible());
 
   s.send(" ");
-  ASSERT_TRUE(s.waitUntil([&] { return atPrompt(s, kFirstPromptRow); })) << s.dump();
-  EXPECT_TRUE(sameRows(slice(expected, 0, kFirstPromptRow), s.history(kFirstPromptRow)));
+  ASSERT_TRUE(s.waitUntil([&] { return atPrompt(s, firstPromptRow()); })) << s.dump();
+  EXPECT_TRUE(sameRows(slice(expected, 0, firstPromptRow()), s.history(firstPromptRow())));
   EXPECT_TRUE(s.scrollback().empty());
-  EXPECT_EQ(s.cursor(), kFirstPromptCursor);
-  expectBlankFrom(s, kFirstPromptRow + 1);
+  EXPECT_EQ(s.cursor(), firstPromptCursor());
+  expectBlankFrom(s, firstPromptRow() + 1);
   expectNothingOutsideTheWindow(s);
 }
 
@@ -182,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, Transcripts, testing::ValuesIn(transcriptCases())
 TEST(CommandLine, RunsOnToTheNextRowAndIsErasedBackAcrossIt) {
   PtySession s(game());
   ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
-  const int row = kFirstPromptRow;
+  const int row = firstPromptRow();
 
   // "? " and 78 characters fill the row; 22 run on to the next.
   s.send(std::string(100, 'a'));
@@ -205,13 +203,7 @@ TEST(CommandLine, RunsOnToTheNextRowAndIsErasedBackAcrossIt) {
   EXPECT_EQ(s.waitExit(), ProcessEnd::exitedWith(0)) << s.dump();
 }
 
-struct ControlKey {
-  const char* name;
-  const char* byte;
-};
-void PrintTo(const ControlKey& c, std::ostream* out) { *out << c.name; }
-
-class ControlKeys : public testing::TestWithParam<ControlKey> {};
+class ControlKeys : public testing::TestWithParam<SignalKey> {};
 
 TEST_P(ControlKeys, AreNeitherSignalsNorEchoedAtThePrompt) {
   PtySession s(game());
@@ -221,22 +213,14 @@ TEST_P(ControlKeys, AreNeitherSignalsNorEchoedAtThePrompt) {
   // program would have ended before taking the Esc: only it erases the line
   // (a terminal handed back would echo the Esc instead).
   s.send(std::string(GetParam().byte) + "x");
-  ASSERT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
+  ASSERT_TRUE(s.waitUntil([&] { return s.row(firstPromptRow()) == "? x"; })) << s.dump();
   s.send("\x1b");
-  EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "?" && s.cursor() == kFirstPromptCursor; }))
+  EXPECT_TRUE(s.waitUntil([&] { return s.row(firstPromptRow()) == "?" && s.cursor() == firstPromptCursor(); }))
       << s.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ControlKeys,
-                         testing::Values(ControlKey{"CtrlC", "\x03"}, ControlKey{"CtrlZ", "\x1a"},
-                                         ControlKey{"CtrlBackslash", "\x1c"}),
+INSTANTIATE_TEST_SUITE_P(Keys, ControlKeys, signalKeys(),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// What the program changes at the start, in order, and what gives each
-// back, the last change first: each undo then finds the terminal as its own
-// change left it, and the cursor is shown last, where the program leaves it.
-const Rows kModesTaken = {"?25l", "?7l", "1;24r", "?2004h"};
-const Rows kModesGivenBack = {"?2004l", "r", "?7h", "?25h"};
 
 Rows lastModeChanges(const PtySession& s, std::size_t count) {
   const Rows& changes = s.modeChanges();
@@ -247,7 +231,6 @@ struct WayOut {
   const char* name;
   void (*leave)(PtySession&);
 };
-void PrintTo(const WayOut& c, std::ostream* out) { *out << c.name; }
 
 class WaysOut : public testing::TestWithParam<WayOut> {};
 
@@ -285,250 +268,6 @@ INSTANTIATE_TEST_SUITE_P(
                              s.sync();
                            }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// A process's state as the kernel shows it ('T' stopped), or '\0' once it
-// has ended and been reaped.
-char processState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return '\0';
-  const std::size_t nameEnd = line.rfind(')');
-  return nameEnd == std::string::npos || nameEnd + 2 >= line.size() ? '\0' : line[nameEnd + 2];
-}
-
-TEST(Suspend, StopsWithTheTerminalHandedBackAndTakesItAgainWhenContinued) {
-  PtySession s(game());
-  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
-  const Rows shown = s.screenRows();
-  const TerminalModes playing = s.modesNow();
-
-  s.signal(SIGTSTP);
-  ASSERT_TRUE(s.waitStopped()) << s.dump();
-  s.sync();
-  expectHandedBack(s);
-  EXPECT_EQ(s.cursor(), kBelowFirstPrompt);
-
-  // Whatever else used the terminal meanwhile is painted over.
-  s.writeToScreen("\x1b[H\x1b[2J$ fg\r\n");
-  s.sync();
-  const std::size_t changesWhileStopped = s.modeChanges().size();
-  s.signal(SIGCONT);
-  ASSERT_TRUE(s.waitUntil([&] {
-    return s.screenRows() == shown && s.cursorVisible() && s.cursor() == kFirstPromptCursor;
-  })) << s.dump();
-  // Taken again in the order of the start.
-  const Rows& changes = s.modeChanges();
-  ASSERT_GE(changes.size(), changesWhileStopped + kModesTaken.size());
-  EXPECT_EQ(slice(changes, changesWhileStopped, changesWhileStopped + kModesTaken.size()), kModesTaken);
-  EXPECT_EQ(s.modesNow(), playing);
-  EXPECT_EQ(s.privateMode(7), false);
-  EXPECT_EQ(s.scrollRegion(), "1;24");
-
-  s.send("x");
-  EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
-}
-
-// A stop asked for while the game waits for a stalled terminal to take its
-// output, then a continue: once the output flows again the game plays on,
-// rather than stop for a request the continue has answered.
-TEST(Suspend, AStopFollowedByAContinueIsDropped) {
-  PtySession s(game());
-  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
-  s.stopOutput();
-  s.send("help\r");
-  std::this_thread::sleep_for(100ms);
-  s.signal(SIGTSTP);
-  std::this_thread::sleep_for(100ms);
-  s.signal(SIGCONT);
-  std::this_thread::sleep_for(100ms);
-  s.resumeOutput();
-  EXPECT_FALSE(s.waitStopped(500ms)) << "stopped after the continue";
-  s.send("x");
-  EXPECT_TRUE(s.waitUntil([&] { return s.cursorVisible() && s.row(s.cursor().row) == "? x"; })) << s.dump();
-}
-
-// Stops and continues from outside, as fast as they can be sent: whatever
-// moment of its own stop the last continue finds the game at, it plays on.
-TEST(Suspend, ABurstOfStopsEndingInAContinueLeavesItPlaying) {
-  constexpr int kBursts = 40;
-  constexpr int kPairs = 100;
-  PtySession s(game());
-  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
-  std::string typed;
-  for (int burst = 0; burst < kBursts; ++burst) {
-    for (int pair = 0; pair < kPairs; ++pair) {
-      kill(s.pid(), SIGTSTP);
-      kill(s.pid(), SIGCONT);
-    }
-    s.watchFor(300ms);
-    ASSERT_NE(processState(s.pid()), 'T') << "stopped after burst " << burst;
-    typed += 'x';
-    s.send("x");
-    ASSERT_TRUE(s.waitUntil([&] { return s.cursorVisible() && s.row(s.cursor().row) == "? " + typed; }))
-        << "burst " << burst << '\n'
-        << s.dump();
-  }
-}
-
-class StoppedAsShellJob : public testing::TestWithParam<JobStop> {};
-
-// While the game is stopped its shell has the terminal, and a window change
-// is told to the shell alone: continued, the game reads the size again.
-TEST_P(StoppedAsShellJob, DrawsTheWindowAtItsSizeWhenContinued) {
-  PtySession s(asShellJob(game()));
-  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
-  const Rows shown = s.screenRows();
-  const pid_t job = s.foreground();
-  ASSERT_NE(job, s.pid());
-  kill(-job, GetParam().signal);
-  ASSERT_TRUE(s.waitUntil([&] { return s.foreground() == s.pid(); })) << "the shell did not take the terminal";
-
-  s.resize(20, 60);
-  s.send("\n");
-  ASSERT_TRUE(s.waitUntil([&] { return s.foreground() == job; })) << "the shell did not continue the game";
-  EXPECT_TRUE(s.waitUntil([&] {
-    const Rows rows = s.screenRows();
-    const bool named = std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row == "60x20."; });
-    return named && !s.cursorVisible();
-  })) << s.dump();
-
-  s.resize(kModelRows, kModelColumns);
-  EXPECT_TRUE(s.waitUntil([&] {
-    return s.screenRows() == shown && s.cursorVisible() && s.cursor() == kFirstPromptCursor;
-  })) << s.dump();
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, StoppedAsShellJob,
-                         jobStops(),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Asked to end while stopped, by its shell's `kill %1` (an end, then a
-// continue) or by another program sending both: the end wins over the
-// continue, at once, drawing nothing on the shell's terminal and without
-// stopping for the terminal it no longer has.
-struct EndWhileStopped {
-  const char* name;
-  int stop;
-  // The shell sends the signals; else they come from outside.
-  bool byShell;
-  // The game handed the terminal back as it stopped: nothing it draws
-  // belongs there after the stop.
-  bool handedBackAtStop;
-  // The terminal stops a background job that writes to it.
-  bool stopsBackgroundWrites = false;
-};
-void PrintTo(const EndWhileStopped& c, std::ostream* out) { *out << c.name; }
-
-class EndedWhileStopped : public testing::TestWithParam<EndWhileStopped> {};
-
-// How many times the process has been switched out: once it has run at
-// all, it is more.
-long long switchesOf(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  long long switches = 0;
-  for (std::string line; std::getline(status, line);) {
-    if (line.find("ctxt_switches:") == std::string::npos) continue;
-    switches += std::stoll(line.substr(line.find(':') + 1));
-  }
-  return switches;
-}
-
-TEST_P(EndedWhileStopped, EndsByTheSignalAtOnceWithTheTerminalHandedBack) {
-  const EndWhileStopped& c = GetParam();
-  SessionOptions options = asShellJob(game());
-  if (c.stopsBackgroundWrites) options.startModes = [](termios& modes) { modes.c_lflag |= TOSTOP; };
-  PtySession s(options);
-  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
-  const pid_t job = s.foreground();
-  ASSERT_NE(job, s.pid());
-  kill(-job, c.stop);
-  ASSERT_TRUE(s.waitUntil([&] { return s.foreground() == s.pid(); })) << "the shell did not take the terminal";
-  s.sync();
-  const std::size_t atStop = s.output().size();
-
-  // The shell sets modes of its own for its line, which waits for another
-  // before it asks how the game ended: the game is watched ending, or
-  // stopping again, from here.
-  const long long switchesAtStop = switchesOf(job);
-  const auto echoes = [&] { return (s.modesNow().settings.c_lflag & ECHO) != 0; };
-  const auto asked = std::chrono::steady_clock::now();
-  s.send(std::string("stty -echo; ") + (c.byShell ? "kill %1; " : "") + "read -r; wait %1; echo \"ended $?\"; stty echo\n");
-  ASSERT_TRUE(s.waitUntil([&] { return !echoes(); })) << s.dump();
-  if (!c.byShell) {
-    kill(job, SIGTERM);
-    kill(job, SIGCONT);
-  }
-  ASSERT_TRUE(s.waitUntil([&] {
-    const char state = processState(job);
-    return state == '\0' || (state == 'T' && switchesOf(job) > switchesAtStop);
-  })) << s.dump();
-  const auto took = std::chrono::steady_clock::now() - asked;
-  EXPECT_FALSE(echoes()) << "the shell's modes were changed";
-  s.send("\n");
-  // The row the shell wrote the game's end on, once it has.
-  const auto ending = [&] {
-    const Rows rows = s.screenRows();
-    const auto row = std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return r.starts_with("ended "); });
-    return row == rows.end() ? std::string() : *row;
-  };
-  ASSERT_TRUE(s.waitUntil([&] { return !ending().empty(); })) << s.dump();
-  EXPECT_EQ(ending(), "ended " + std::to_string(128 + SIGTERM)) << s.dump();
-  // The shell's own modes undone, the terminal is as it was before the game.
-  ASSERT_TRUE(s.waitUntil(echoes)) << s.dump();
-  EXPECT_LT(took, 1s);
-  EXPECT_EQ(s.modesNow(), s.modesAtStart());
-  if (c.handedBackAtStop) {
-    EXPECT_EQ(s.output().find('\x1b', atStop), std::string::npos) << "drawn after the stop:\n" << s.dump();
-  }
-  expectHandedBack(s);
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, EndedWhileStopped,
-                         testing::Values(EndWhileStopped{"KillJob", SIGTSTP, true, true},
-                                         EndWhileStopped{"TermThenCont", SIGTSTP, false, true},
-                                         EndWhileStopped{"TermThenContAfterSigstop", SIGSTOP, false, false},
-                                         EndWhileStopped{"KillJobWritesStopped", SIGTSTP, true, true, true},
-                                         EndWhileStopped{"TermThenContAfterSigstopWritesStopped", SIGSTOP, false,
-                                                         false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Continued in the background, as by `bg`, the game stops again as it
-// takes the terminal back, before it draws anything on the shell's; in the
-// foreground again it plays on.
-TEST(ContinuedInTheBackground, StopsBeforeDrawingThenPlaysOnInTheForeground) {
-  PtySession s(asShellJob(game()));
-  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
-  const Rows shown = s.screenRows();
-  const pid_t job = s.foreground();
-  ASSERT_NE(job, s.pid());
-  kill(-job, SIGTSTP);
-  ASSERT_TRUE(s.waitUntil([&] { return s.foreground() == s.pid(); })) << "the shell did not take the terminal";
-  s.sync();
-  const std::size_t atStop = s.output().size();
-  const long long switchesAtStop = switchesOf(job);
-
-  s.send("bg; read -r; fg\n");
-  ASSERT_TRUE(s.waitUntil([&] { return switchesOf(job) > switchesAtStop && processState(job) == 'T'; })) << s.dump();
-  s.watchFor(100ms);
-  EXPECT_EQ(s.output().find('\x1b', atStop), std::string::npos) << "drawn in the background:\n" << s.dump();
-
-  s.send("\n");
-  ASSERT_TRUE(s.waitUntil([&] {
-    return s.screenRows() == shown && s.cursorVisible() && s.cursor() == kFirstPromptCursor;
-  })) << s.dump();
-  s.send("x");
-  EXPECT_TRUE(s.waitUntil([&] { return s.row(kFirstPromptRow) == "? x"; })) << s.dump();
-}
-
-TEST(Hangup, EndsTheProgramPromptly) {
-  PtySession s(game());
-  ASSERT_NO_FATAL_FAILURE(enterTheFlat(s));
-  s.closeMaster();
-  // A program spinning on a dead terminal would still be there.
-  const std::optional<ProcessEnd> end = s.waitExit(2s);
-  ASSERT_TRUE(end.has_value());
-  EXPECT_TRUE(*end == ProcessEnd::killedBy(SIGHUP) || *end == ProcessEnd::exitedWith(0)) << *end;
-}
 
 class TooSmall : public testing::TestWithParam<NamedSize> {};
 
@@ -568,7 +307,6 @@ struct TypeAheadCase {
   // How the terminal is set when the keys are typed.
   void (*startModes)(termios&);
 };
-void PrintTo(const TypeAheadCase& c, std::ostream* out) { *out << c.name; }
 
 class TypeAhead : public testing::TestWithParam<TypeAheadCase> {};
 
@@ -579,12 +317,12 @@ TEST_P(TypeAhead, KeysTypedBeforeTheStartAreTheFirstOnesRead) {
   PtySession s(options);
   // The key ended the wait after the introduction, and "look" ran: the
   // Entrance as entering it showed, and the next prompt.
-  const std::size_t nextPrompt = kFirstPromptRow + 5;
+  const std::size_t nextPrompt = firstPromptRow() + 5;
   ASSERT_TRUE(s.waitUntil([&] { return atPrompt(s, nextPrompt); })) << s.dump();
   const Rows& entered = walkthrough().rows;
-  Rows expected = slice(entered, 0, kFirstPromptRow);
+  Rows expected = slice(entered, 0, firstPromptRow());
   expected.push_back("? look");
-  for (std::size_t r = kEntranceRow; r < kFirstPromptRow; ++r) expected.push_back(entered[r]);
+  for (std::size_t r = kEntranceRow; r < static_cast<std::size_t>(firstPromptRow()); ++r) expected.push_back(entered[r]);
   EXPECT_TRUE(sameRows(expected, s.history(static_cast<int>(nextPrompt)))) << s.dump();
 }
 
@@ -617,7 +355,6 @@ struct FailureCase {
   int reportRow;
   int place;
 };
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class FailureReport : public testing::TestWithParam<FailureCase> {};
 
@@ -647,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(Places, FailureReport,
                              // The print position waits on row 8, below the introduction.
                              FailureCase{"IntroductionWait", 1, false, 9, 10},
                              // The command was taken on row 15 and the print position moved to row 16.
-                             FailureCase{"EntrancePrompt", 3, true, kFirstPromptRow + 2, 112}),
+                             FailureCase{"EntrancePrompt", 3, true, firstPromptRow() + 2, 112}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

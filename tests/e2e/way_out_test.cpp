@@ -11,9 +11,12 @@
 
 #include "e2e/game_screen.hpp"
 #include "e2e/pty_session.hpp"
+#include "support/named_case.hpp"
 
 namespace hostage::e2e {
 namespace {
+
+using cases::PrintTo;
 
 // A shell script that pipes `keys` into the game, its output on the
 // terminal: the keys end while the screen is the game's.
@@ -55,7 +58,6 @@ struct EndCase {
   Position cursor;
   int rows = kModelRows;
 };
-void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
 class EndOfInput : public testing::TestWithParam<EndCase> {};
 
@@ -75,9 +77,9 @@ TEST_P(EndOfInput, LeavesTheCursorAtTheStartOfARowOfItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, EndOfInput,
-    testing::Values(EndCase{"AtThePrompt", "\\r", kFirstPromptRow, "?", {kFirstPromptRow + 1, 0}},
+    testing::Values(EndCase{"AtThePrompt", "\\r", firstPromptRow(), "?", {firstPromptRow() + 1, 0}},
                     // A last line without its line end is entered: the next prompt waits.
-                    EndCase{"AfterALineWithoutItsEnd", "\\rloo", kFirstPromptRow + 2, "?", {kFirstPromptRow + 3, 0}},
+                    EndCase{"AfterALineWithoutItsEnd", "\\rloo", firstPromptRow() + 2, "?", {firstPromptRow() + 3, 0}},
                     // The print position is already at the start of a blank row.
                     EndCase{"AtTheOpeningWait", "", static_cast<int>(kOpeningRows) - 2,
                             walkthroughRows()[kOpeningRows - 2], {static_cast<int>(kOpeningRows), 0}},

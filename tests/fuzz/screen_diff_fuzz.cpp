@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/cp866.hpp"
@@ -19,7 +21,7 @@
 #include "console/plain_view.hpp"
 #include "console/terminal.hpp"
 #include "console/terminal_sequences.hpp"
-#include "fan_out.hpp"
+#include "console/view_pair.hpp"
 #include "support/memory_terminal.hpp"
 
 namespace {
@@ -141,9 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextScreen screen;
   std::string terminalBytes;
   std::string plainBytes;
-  hostage::FullScreenView full(screen, glyphs, terminalBytes, start.rows, start.columns);
-  hostage::PlainView plain(screen, glyphs, plainBytes, true);
-  hostage::fuzz::FanOut both(full, plain);
+  auto fullView = std::make_unique<hostage::FullScreenView>(screen, glyphs, terminalBytes, start.rows, start.columns);
+  auto plainView = std::make_unique<hostage::PlainView>(screen, glyphs, plainBytes, true);
+  hostage::FullScreenView& full = *fullView;
+  hostage::PlainView& plain = *plainView;
+  hostage::ViewPair both(std::move(fullView), std::move(plainView));
   screen.setObserver(&both);
   // What the console sets up before the game draws anything.
   terminal.feed(hostage::sequences::kHideCursor);
@@ -153,8 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t linesAtClear = 0;
 
   auto settle = [&] {
-    full.beforeWait();
-    plain.beforeWait();
+    both.beforeWait();
     terminal.feed(terminalBytes);
     terminalBytes.clear();
   };
@@ -192,8 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         screen.writeText("? ");
         hostage::LineBuffer line;
         const bool wasVisible = screen.cursorVisible();
-        full.editing(true);
-        plain.editing(true);
+        both.editing(true);
         screen.setCursorVisible(true);
         full.cursorVisibilityChanged();
         for (int keys = next() % 100; keys > 0 && at < size; --keys) {
@@ -206,8 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         screen.setCursorVisible(wasVisible);
         full.cursorVisibilityChanged();
-        full.editing(false);
-        plain.editing(false);
+        both.editing(false);
         screen.writeChar(TextScreen::kCarriageReturn);
         break;
       }

@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "console/full_screen_view.hpp"
 #include "console/glyphs.hpp"
 #include "console/plain_view.hpp"
-#include "fan_out.hpp"
+#include "console/view_pair.hpp"
 
 namespace {
 
@@ -24,9 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hostage::TextScreen screen;
   std::string terminalBytes;
   std::string plainBytes;
-  hostage::FullScreenView full(screen, glyphs, terminalBytes, 25, 80);
-  hostage::PlainView plain(screen, glyphs, plainBytes, true);
-  hostage::fuzz::FanOut both(full, plain);
+  auto fullView = std::make_unique<hostage::FullScreenView>(screen, glyphs, terminalBytes, 25, 80);
+  auto plainView = std::make_unique<hostage::PlainView>(screen, glyphs, plainBytes, true);
+  hostage::FullScreenView& full = *fullView;
+  hostage::ViewPair both(std::move(fullView), std::move(plainView));
   screen.setObserver(&both);
   screen.clear();
   // The same bytes one at a time, to hold writeText's runs against.
@@ -49,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (byte == 0x0E) {
       screen.setCursorVisible(!screen.cursorVisible());
       full.cursorVisibilityChanged();
-      full.beforeWait();
-      plain.beforeWait();
+      both.beforeWait();
     }
     check(screen.cursorRow() >= 0 && screen.cursorRow() < hostage::TextScreen::kWindowRows);
     check(screen.cursorColumn() >= 0 && screen.cursorColumn() < hostage::TextScreen::kWidth);
@@ -60,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(screen.cell(row, column) == byteByByte.cell(row, column));
     }
   }
-  full.handBack(true);
-  plain.handBack(true);
+  both.handBack(true);
   for (int column = 0; column < hostage::TextScreen::kWidth; ++column) check(screen.cell(24, column).character == ' ');
   for (const char c : terminalBytes) {
     const auto b = static_cast<unsigned char>(c);

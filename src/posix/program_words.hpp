@@ -7,14 +7,13 @@
 
 #include <array>
 #include <cerrno>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "console/cp866.hpp"
-#include "console/terminal.hpp"
 #include "game/language.hpp"
+#include "game/too_small_notice.hpp"
 
 namespace hostage::words {
 
@@ -64,21 +63,6 @@ struct ProgramWords {
   std::string_view inputClosed;
   std::string_view inputWriteOnly;
 };
-
-// `pattern` with each "{}" replaced by the next of `values`.
-inline std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
-  std::string out;
-  auto value = values.begin();
-  for (std::size_t at = 0; at < pattern.size();) {
-    if (pattern.substr(at, 2) == "{}" && value != values.end()) {
-      out += *value++;
-      at += 2;
-    } else {
-      out += pattern[at++];
-    }
-  }
-  return out;
-}
 
 // "1 column", "5 columns"; "1 столбец", "3 столбца", "11 столбцов".
 inline std::string counted(const ProgramWords& words, int count, const Noun& noun) {
@@ -139,7 +123,7 @@ inline constexpr ProgramWords kEnglish{
     .cannotWriteOutput = "cannot write to standard output"_cp866,
     .cannotReadInput = "cannot read standard input"_cp866,
     .terminalTooSmall = "the terminal is {} by {}; the game needs at least {} by {}."_cp866,
-    .tooSmallNotice = kTooSmallNotice,
+    .tooSmallNotice = tooSmallNotice(Language::English),
     .errors = {},
     .otherError = "error {}"_cp866,
     .inputClosed = "standard input is closed: there are no keys to read"_cp866,
@@ -199,7 +183,7 @@ inline constexpr ProgramWords kRussian{
     .cannotWriteOutput = "не удаётся записать в стандартный вывод"_cp866,
     .cannotReadInput = "не удаётся прочитать стандартный ввод"_cp866,
     .terminalTooSmall = "в терминале {} и {}; игре нужно не меньше {} на {}."_cp866,
-    .tooSmallNotice = "Игре нужен терминал не меньше {}x{}; у этого {}x{}."_cp866,
+    .tooSmallNotice = tooSmallNotice(Language::Russian),
     .errors = russian::errors,
     .otherError = "ошибка {}"_cp866,
     .inputClosed = "стандартный ввод закрыт: клавиш не прочитать"_cp866,

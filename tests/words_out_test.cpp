@@ -4,9 +4,13 @@
 #include <string_view>
 
 #include "posix/words_out.hpp"
+#include "support/named_case.hpp"
+#include "support/scripted_terminal.hpp"
 
 namespace hostage {
 namespace {
+
+using cases::PrintTo;
 
 struct PrintableCase {
   const char* name;
@@ -14,7 +18,6 @@ struct PrintableCase {
   std::string shown;
 };
 
-void PrintTo(const PrintableCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintableTest : public ::testing::TestWithParam<PrintableCase> {};
 
@@ -44,6 +47,25 @@ INSTANTIATE_TEST_SUITE_P(
         PrintableCase{"Surrogate", "\xed\xa0\x80", "\xed\xa0?"},
         PrintableCase{"LoneContinuation", "\x85x", "?x"}),
     [](const ::testing::TestParamInfo<PrintableCase>& info) { return std::string(info.param.name); });
+
+// The program counts the terminal's columns and rows in its own words.
+TEST(Counted, TakesTheFormOfTheCountInEachLanguage) {
+  const struct {
+    const words::ProgramWords& words;
+    int count;
+    std::string said;
+  } cases[] = {
+      {words::kEnglish, 1, "1 column"},     {words::kEnglish, 2, "2 columns"},    {words::kEnglish, 21, "21 columns"},
+      {words::kEnglish, 0, "0 columns"},    {words::kRussian, 1, "1 столбец"},    {words::kRussian, 2, "2 столбца"},
+      {words::kRussian, 4, "4 столбца"},    {words::kRussian, 5, "5 столбцов"},   {words::kRussian, 11, "11 столбцов"},
+      {words::kRussian, 12, "12 столбцов"}, {words::kRussian, 14, "14 столбцов"}, {words::kRussian, 21, "21 столбец"},
+      {words::kRussian, 23, "23 столбца"},  {words::kRussian, 79, "79 столбцов"}, {words::kRussian, 111, "111 столбцов"},
+      {words::kRussian, 0, "0 столбцов"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(testing::utf8(words::counted(c.words, c.count, c.words.column)), c.said) << c.count;
+  }
+}
 
 }  // namespace
 }  // namespace hostage
