@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -185,6 +186,7 @@ TEST(ResizeSignals, AStormCostsARepaintPerBatchNotPerSignal) {
   // A window dragged for a second: a change every millisecond or so, the
   // output read all the while, so nothing holds the program back.
   constexpr int kSignals = 1000;
+  const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kSignals; ++i) {
     s.signal(SIGWINCH);
     s.watchFor(1ms);
@@ -194,10 +196,16 @@ TEST(ResizeSignals, AStormCostsARepaintPerBatchNotPerSignal) {
     return s.row(firstPromptRow()) == "? x" && s.cursor() == Position{firstPromptRow(), 3};
   })) << s.dump();
   s.watchFor(100ms);
-  // A few batches at most, however the machine's load spreads the signals.
+  // A repaint waits for 10 ms without a change, so repaints are that far
+  // apart at the least: however the machine's load spreads the signals and
+  // the program's turns, the storm's time bounds them (a few on an idle
+  // machine, some tens under load), where a repaint per signal would be a
+  // thousand.
+  const auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   const std::size_t repaints = repaintsIn(s.output().substr(from));
   EXPECT_GE(repaints, 1u);
-  EXPECT_LE(repaints, 20u) << "for " << kSignals << " signals";
+  EXPECT_LE(repaints, static_cast<std::size_t>(lasted / 10ms) + 1)
+      << "for " << kSignals << " signals in " << lasted.count() << " ms";
 }
 
 }  // namespace
