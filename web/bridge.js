@@ -9,8 +9,7 @@
 // the next line's end (or key press's) until the emulator has taken what
 // the game wrote and the page has had a task of its own to draw and to
 // take keys in. Each line is still a command, as in a terminal.
-'use strict';
-class GameBridge {
+export class GameBridge {
   static #sliceMs = 8;
   #term = null;
   #subscription = null;

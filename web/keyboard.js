@@ -2,9 +2,9 @@
 // Ctrl+V pastes, Ctrl+C copies while text is selected (and is a key for the
 // game otherwise), on any keyboard layout, Shift+Tab leaves the terminal for the page's controls, and
 // the keyboard comes back to the game whenever no control has it.
-'use strict';
+
 // `focusGame` puts the keyboard on the rendering shown.
-function hostageKeyboard(term, focusGame) {
+export function attachKeyboard(term, focusGame) {
   const controls = () => [...document.querySelectorAll('button, input')].filter((e) => e.checkVisibility({ visibilityProperty: true }) && !e.disabled);
   const leave = () => controls().at(-1)?.focus();
 

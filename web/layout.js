@@ -1,7 +1,7 @@
 // Which of the page's two renderings of the game is shown: the 80x25
 // terminal, or the transcript for small and touch screens; the switch
 // between them, and the terminal opened and fitted to the window.
-'use strict';
+
 // The emulator's screen at a font size, in CSS pixels, worked out as the
 // emulator works it out: a canvas's measure of 'W' and of the font's
 // height, taken to the screen's pixels and back; null where there is no
@@ -21,7 +21,7 @@ const screenMeasurer = (family, columns, rows) => {
 };
 
 // `onOpen` is called once the emulator has opened, with its textarea.
-window.createLayout = ({ term, transcript, onOpen }) => {
+export const createLayout = ({ term, transcript, onOpen }) => {
   const root = document.documentElement;
   const body = document.body;
   const box = document.getElementById('terminal');

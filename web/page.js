@@ -2,10 +2,19 @@
 // transcript of the same game beside it, one of the two shown (see
 // layout.js), a new game when one has ended, and the game and the page's
 // words in one language, with a switch to the other.
-'use strict';
+import { Terminal } from '@xterm/xterm';
+import createHostage from 'hostage-game';
+import { GameBridge } from './bridge.js';
+import { wasmModule } from './compile.js';
+import { attachKeyboard } from './keyboard.js';
+import { choose, other, words as allWords } from './language.js';
+import { createLayout } from './layout.js';
+import { terminalOptions } from './terminal-options.js';
+import { createTranscript } from './transcript.js';
+
 (() => {
-  const language = hostageLanguage.choose(location.hash, navigator.languages ?? [navigator.language]);
-  const words = hostageLanguage.words[language];
+  const language = choose(location.hash, navigator.languages ?? [navigator.language]);
+  const words = allWords[language];
   document.documentElement.lang = language;
   document.title = words.title;
   document.getElementById('terminal').setAttribute('aria-label', words.game);
@@ -24,13 +33,13 @@
   // asking for that language. Going back or forward to an address of the
   // other language does the same.
   switcher.addEventListener('click', () => {
-    location.hash = hostageLanguage.other(language);
+    location.hash = other(language);
   });
   window.addEventListener('hashchange', () => {
-    if (hostageLanguage.choose(location.hash, navigator.languages ?? [navigator.language]) !== language) location.reload();
+    if (choose(location.hash, navigator.languages ?? [navigator.language]) !== language) location.reload();
   });
 
-  if (hostageWasm === null) {
+  if (wasmModule === null) {
     const unavailable = document.getElementById('unavailable');
     unavailable.textContent = words.unavailable;
     unavailable.hidden = false;
@@ -40,13 +49,13 @@
 
   Terminal.strings.promptLabel = words.command;
   Terminal.strings.tooMuchOutput = words.tooMuchOutput;
-  const term = new Terminal(hostageTerminalOptions);
+  const term = new Terminal(terminalOptions);
   const bridge = new GameBridge();
   term.loadAddon(bridge);
   const transcript = createTranscript({ send: (keys) => bridge.press(keys), words });
   bridge.showLinesIn(transcript);
   // `layout` is read only once a key or a click comes, when it is there.
-  const keyboard = hostageKeyboard(term, () => layout.focus());
+  const keyboard = attachKeyboard(term, () => layout.focus());
   const layout = createLayout({
     term,
     transcript,
@@ -87,13 +96,12 @@
     again.addEventListener('click', click);
   });
 
-  window.hostage = { term, bridge, transcript, language };
-  // The module from compile.js, instantiated with the glue's imports at
-  // once rather than in a task of its own, so that the game writes its
-  // first screen before the page's first frame.
+  window.hostage = { term, bridge, transcript, language, words };
+  // The module from compile.js, instantiated with the glue's imports as
+  // soon as it is there, rather than in a task of its own, so that the game
+  // writes its first screen before the page's first frame.
   const instantiateWasm = (imports, receive) => {
-    const module = hostageWasm();
-    receive(new WebAssembly.Instance(module, imports), module);
+    wasmModule().then((module) => receive(new WebAssembly.Instance(module, imports), module));
     return {};
   };
   createHostage({ bridge, instantiateWasm }).then(async (game) => {

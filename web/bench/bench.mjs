@@ -5,26 +5,30 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { emulator, terminalOptionsJs } from '../page-parts.mjs';
+import { bundle, emulatorCss, gameParts } from '../page-parts.mjs';
 import { engine, launch, pageRunningFirst } from '../test/browser.mjs';
 import { atOpening, firstPromptRow, waitFor } from '../test/game-page.mjs';
 
 const [pagePath, gameJsPath] = process.argv.slice(2);
-const { js: xtermJs, css: xtermCss } = emulator();
+const xtermCss = emulatorCss();
 
 const kTitle = 'З А Л О Ж Н И К  Н А  Д Н Е';
 const kKeys = Number(process.env.BENCH_KEYS ?? 1000);
 const kLoads = Number(process.env.BENCH_LOADS ?? 20);
 
-// A page with the same emulator and options as the game's, and `script`.
-function referencePage(name, script) {
-  const html = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>${name}</title><style>${xtermCss}</style></head>
-<body style="background:#000"><div id="terminal"></div><script>${xtermJs}</script><script>${terminalOptionsJs()}</script><script>
-const term = new Terminal(hostageTerminalOptions);
+// A page with the same emulator and options as the game's, bundled as the
+// game's page is, and `script`.
+async function referencePage(name, script) {
+  const { js } = await bundle({
+    source: `import { Terminal } from '@xterm/xterm';
+import { terminalOptions } from './terminal-options.js';
+const term = new Terminal(terminalOptions);
 term.open(document.getElementById('terminal'));
 term.focus();
-${script}
-</script></body></html>`;
+${script}`,
+  });
+  const html = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>${name}</title><style>${xtermCss}</style></head>
+<body style="background:#000"><div id="terminal"></div><script type="module">${js}</script></body></html>`;
   const dir = join(dirname(pagePath), 'bench');
   mkdirSync(dir, { recursive: true });
   const path = join(dir, `${name}.html`);
@@ -32,8 +36,8 @@ ${script}
   return pathToFileURL(path).href;
 }
 
-const emptyUrl = referencePage('empty', `term.write(${JSON.stringify(' '.repeat(26) + kTitle)});`);
-const echoUrl = referencePage('echo', `term.onData((data) => term.write(data === '\\x7f' ? '\\b \\b' : data));`);
+const emptyUrl = await referencePage('empty', `term.write(${JSON.stringify(' '.repeat(26) + kTitle)});`);
+const echoUrl = await referencePage('echo', `term.onData((data) => term.write(data === '\\x7f' ? '\\b \\b' : data));`);
 // The game in Russian, whatever the browser's languages, as the title looked for is.
 const gameUrl = `${pathToFileURL(pagePath).href}#ru`;
 
@@ -51,13 +55,14 @@ const row = (...cells) => rows.push(`| ${cells.join(' | ')} |`);
 
 // Page weight.
 const page = readFileSync(pagePath);
-const game = readFileSync(gameJsPath);
-const xterm = Buffer.from(xtermJs + xtermCss);
+const game = gameParts(readFileSync(gameJsPath, 'utf8'));
+const wasm = Buffer.from(game.wasmGzipBase64);
+const xterm = Buffer.from((await bundle({ source: "export { Terminal } from '@xterm/xterm';" })).js + xtermCss);
 const gz = (buffer) => gzipSync(buffer, { level: 9 }).length;
 row('Page weight, the one file', `${kib(page.length)} (gzip ${kib(gz(page))})`, '—', '—');
-row('of which the game (wasm in its glue)', `${kib(game.length)} (gzip ${kib(gz(game))})`, '—', '—');
-row('of which the terminal emulator (JS + CSS)', `${kib(xterm.length)} (gzip ${kib(gz(xterm))})`, '—', '—');
-row('of which the page itself', `${kib(page.length - game.length - xterm.length)}`, '—', '—');
+row('of which the game\'s wasm (gzipped, as base64)', `${kib(wasm.length)}`, '—', '—');
+row('of which the terminal emulator (its module minified, and CSS)', `${kib(xterm.length)} (gzip ${kib(gz(xterm))})`, '—', '—');
+row('of which the page itself and the game\'s glue', `${kib(page.length - wasm.length - xterm.length)}`, '—', '—');
 
 const chromium = await launch();
 const { browser } = chromium;
@@ -97,7 +102,7 @@ async function openingScreen() {
   if (!screen[0].includes(kTitle)) throw new Error(`the opening screen begins ${JSON.stringify(screen[0])}`);
   return screen.join('\r\n');
 }
-const screenUrl = referencePage('screen', `term.write(${JSON.stringify(await openingScreen())});`);
+const screenUrl = await referencePage('screen', `term.write(${JSON.stringify(await openingScreen())});`);
 const loads = { game: [], screen: [], empty: [] };
 const watchedGame = watched(gameUrl);
 const watchedScreen = watched(screenUrl);

@@ -161,10 +161,10 @@ for (const language of ['ru', 'en']) {
     // answer with some 30 rows.
     await page.evaluate(() => window.hostage.term.paste('help\rhelp\rhelp\r'));
     await page.waitForFunction(() => (document.querySelector('.xterm-accessibility .live-region')?.textContent ?? '').split('\n').length > 21);
-    const said = await page.evaluate((l) => ({
+    const said = await page.evaluate(() => ({
       text: document.querySelector('.xterm-accessibility .live-region').textContent,
-      words: hostageLanguage.words[l].tooMuchOutput,
-    }), language);
+      words: window.hostage.words.tooMuchOutput,
+    }));
     assert.ok(said.text.includes(said.words), said.text.slice(-200));
     assert.doesNotMatch(said.text, language === 'en' ? /[\u0400-\u04ff]/ : /Too much output/);
     assert.deepEqual(problems, []);
@@ -300,17 +300,13 @@ const typedWhileLoading = [
 for (const c of typedWhileLoading) {
   test(`keys typed while the game loads wait for it: ${c.name}`, { skip: engine === 'webkit' && 'WebKit is driven over WebDriver' }, async () => {
     const page = await chromium.browser.newPage();
-    // The game held back a moment, as on a slow machine: its glue's
-    // factory, set by the glue's script, runs only later.
+    // The game held back a moment, as on a slow machine: its bytes come
+    // out of their unpacking only later.
     await page.evaluateOnNewDocument(() => {
-      let held;
-      Object.defineProperty(window, 'createHostage', {
-        configurable: true,
-        get: () => held,
-        set: (factory) => {
-          held = (...args) => new Promise((resolve) => setTimeout(resolve, 300)).then(() => factory(...args));
-        },
-      });
+      const { arrayBuffer } = Response.prototype;
+      Response.prototype.arrayBuffer = function held() {
+        return new Promise((resolve) => setTimeout(resolve, 300)).then(() => arrayBuffer.call(this));
+      };
     });
     await page.goto(pageUrl);
     await page.keyboard.press('Enter');
