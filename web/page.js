@@ -50,10 +50,15 @@ import { createTranscript } from './transcript.js';
   Terminal.strings.promptLabel = words.command;
   Terminal.strings.tooMuchOutput = words.tooMuchOutput;
   const term = new Terminal(terminalOptions);
-  const bridge = new GameBridge();
-  term.loadAddon(bridge);
+  // A key goes one way: to the bridge's queue, to the game, and what the
+  // game makes of it to the views, the terminal and the transcript.
   const transcript = createTranscript({ send: (keys) => bridge.press(keys), words });
-  bridge.showLinesIn(transcript);
+  const bridge = new GameBridge({
+    onLines: (bytes, typed) => transcript.lines(bytes, typed),
+    onWaiting: () => transcript.waiting(),
+    onKeysQueued: () => transcript.keysQueued(),
+  });
+  term.loadAddon(bridge);
   // `layout` is read only once a key or a click comes, when it is there.
   const keyboard = attachKeyboard(term, () => layout.focus());
   const layout = createLayout({
