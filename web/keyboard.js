@@ -37,7 +37,7 @@ export function attachKeyboard(term, focusGame) {
   // A click on no control (the margin, the how-to line) leaves the keyboard
   // with the game, at once, so that a key typed right after it is not lost.
   document.addEventListener('mousedown', (event) => {
-    if (event.target.closest('button, input, label, a, .xterm, #transcript')) return;
+    if (event.target.closest('button, input, label, a, .xterm, #text-view-log')) return;
     event.preventDefault();
     focusGame();
   });

@@ -1,5 +1,5 @@
 // The page: the terminal with the game's bridge loaded into it, a
-// transcript of the same game beside it, one of the two shown (see
+// textView of the same game beside it, one of the two shown (see
 // layout.js), a new game when one has ended, and the game and the page's
 // words in one language, with a switch to the other.
 import { Terminal } from '@xterm/xterm';
@@ -10,7 +10,7 @@ import { attachKeyboard } from './keyboard.js';
 import { choose, other, words as allWords } from './language.js';
 import { createLayout } from './layout.js';
 import { terminalOptions } from './terminal-options.js';
-import { createTranscript } from './transcript.js';
+import { createTextView } from './text-view.js';
 
 (() => {
   const language = choose(location.hash, navigator.languages ?? [navigator.language]);
@@ -21,8 +21,8 @@ import { createTranscript } from './transcript.js';
   document.getElementById('how').innerHTML = words.how;
   document.getElementById('again').textContent = words.again;
   document.getElementById('reader-text').textContent = words.reader;
-  document.getElementById('phone').setAttribute('aria-label', words.game);
-  document.getElementById('transcript').setAttribute('aria-label', words.transcript);
+  document.getElementById('text-view').setAttribute('aria-label', words.game);
+  document.getElementById('text-view-log').setAttribute('aria-label', words.gameSoFar);
   document.getElementById('field-label').textContent = words.command;
   document.getElementById('esc').setAttribute('aria-label', words.erase);
   document.getElementById('layout').textContent = words.layout;
@@ -51,19 +51,19 @@ import { createTranscript } from './transcript.js';
   Terminal.strings.tooMuchOutput = words.tooMuchOutput;
   const term = new Terminal(terminalOptions);
   // A key goes one way: to the bridge's queue, to the game, and what the
-  // game makes of it to the views, the terminal and the transcript.
-  const transcript = createTranscript({ send: (keys) => bridge.press(keys), words });
+  // game makes of it to the views, the terminal and the text view.
+  const textView = createTextView({ send: (keys) => bridge.press(keys), words });
   const bridge = new GameBridge({
-    onLines: (bytes, typed) => transcript.lines(bytes, typed),
-    onWaiting: () => transcript.waiting(),
-    onKeysQueued: () => transcript.keysQueued(),
+    onLines: (bytes, typed) => textView.lines(bytes, typed),
+    onWaiting: () => textView.waiting(),
+    onKeysQueued: () => textView.keysQueued(),
   });
   term.loadAddon(bridge);
   // `layout` is read only once a key or a click comes, when it is there.
   const keyboard = attachKeyboard(term, () => layout.focus());
   const layout = createLayout({
     term,
-    transcript,
+    textView,
     onOpen: () => {
       term.textarea.setAttribute('aria-label', words.command);
       keyboard.terminalOpened();
@@ -101,7 +101,7 @@ import { createTranscript } from './transcript.js';
     again.addEventListener('click', click);
   });
 
-  window.hostage = { term, bridge, transcript, language, words };
+  window.hostage = { term, bridge, textView, language, words };
   // The module from compile.js, instantiated with the glue's imports as
   // soon as it is there, rather than in a task of its own, so that the game
   // writes its first screen before the page's first frame.
@@ -112,7 +112,7 @@ import { createTranscript } from './transcript.js';
   createHostage({ bridge, instantiateWasm }).then(async (game) => {
     window.hostage.game = game;
     for (;;) {
-      transcript.reset();
+      textView.reset();
       ended.hidden = true;
       endedText.textContent = '';
       state('playing');
@@ -121,7 +121,7 @@ import { createTranscript } from './transcript.js';
       window.hostage.status = status;
       // The closing screen is drawn before the page says the game is over.
       await new Promise((resolve) => term.write('', resolve));
-      transcript.ended();
+      textView.ended();
       ended.hidden = false;
       endedText.textContent = words.ended;
       state('ended');

@@ -159,7 +159,7 @@ for (const [name, q] of [['median', 0.5], ['99th percentile', 0.99]]) {
   row(`Key to echo in the DOM, ${name} of ${kKeys}`, ms(a), `${ms(b)} (the page's script echoing)`, `${ratio(a, b)} (target ≤ 1.50x)`);
 }
 
-// On a phone, 390x844 and a touch screen: the transcript layout.
+// On a phone, 390x844 and a touch screen: the text view layout.
 const kEnters = Number(process.env.BENCH_ENTERS ?? 200);
 const onPhone = async (url) => {
   const tab = await browser.newPage();
@@ -172,7 +172,7 @@ const onPhone = async (url) => {
 const fieldUrl = (() => {
   const html = `<!DOCTYPE html><html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
 <title>field</title></head><body style="background:#000;color:#ccc;font:16px monospace">
-<div id="transcript"><div id="rows"></div></div><form id="command"><input id="field" autocapitalize="none" autocomplete="off"></form><script>
+<div id="text-view-log"><div id="rows"></div></div><form id="command"><input id="field" autocapitalize="none" autocomplete="off"></form><script>
 const rows = document.getElementById('rows');
 const field = document.getElementById('field');
 const add = (text) => { const row = document.createElement('div'); row.textContent = text; rows.append(row); };
@@ -188,8 +188,8 @@ document.getElementById('command').addEventListener('submit', (event) => {
   return pathToFileURL(path).href;
 })();
 
-// Navigation start to the title in the transcript's rows.
-async function timeToTitleInTranscript(url) {
+// Navigation start to the title in the text view's rows.
+async function timeToTitleInTextView(url) {
   const tab = await browser.newPage();
   await tab.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   await tab.evaluateOnNewDocument((title) => {
@@ -209,12 +209,12 @@ async function timeToTitleInTranscript(url) {
 }
 const phoneLoads = { game: [], field: [] };
 for (let i = 0; i < kLoads; ++i) {
-  phoneLoads.game.push(await timeToTitleInTranscript(gameUrl));
-  phoneLoads.field.push(await timeToTitleInTranscript(fieldUrl));
+  phoneLoads.game.push(await timeToTitleInTextView(gameUrl));
+  phoneLoads.field.push(await timeToTitleInTextView(fieldUrl));
 }
-row(`390x844: navigation to the title in the transcript, median of ${kLoads}`, ms(median(phoneLoads.game)), `${ms(median(phoneLoads.field))} (a page writing it into a row)`, ratio(median(phoneLoads.game), median(phoneLoads.field)));
+row(`390x844: navigation to the title in the text view, median of ${kLoads}`, ms(median(phoneLoads.game)), `${ms(median(phoneLoads.field))} (a page writing it into a row)`, ratio(median(phoneLoads.game), median(phoneLoads.field)));
 
-// Enter in the field to the first change of the transcript's rows (the
+// Enter in the field to the first change of the text view's rows (the
 // game's reply, its echo of the line with it, or the reference's copy), and
 // to the frame that shows it.
 async function enterLatencies(tab) {
@@ -259,7 +259,7 @@ async function enterLatencies(tab) {
     for (const [name, q] of [['median', 0.5], ['99th percentile', 0.99]]) {
       const a = quantile(entered.game[kind], q);
       const b = quantile(entered.field[kind], q);
-      row(`390x844: Enter in the field to the reply in the transcript ${what}, ${name} of ${kEnters}`, ms(a), `${ms(b)} (the page's script copying the field)`, `${ratio(a, b)} (target ≤ 1.50x)`);
+      row(`390x844: Enter in the field to the reply in the text view ${what}, ${name} of ${kEnters}`, ms(a), `${ms(b)} (the page's script copying the field)`, `${ratio(a, b)} (target ≤ 1.50x)`);
     }
   }
   await gameTab.close();

@@ -95,7 +95,7 @@ test('game after game, the stack and the heap are where the first game left them
 const ownWords = (page) => page.evaluate(() => [
   document.title,
   document.querySelector('#field').placeholder,
-  ...['#terminal', '#phone', '#transcript', '#esc'].map((id) => document.querySelector(id).getAttribute('aria-label')),
+  ...['#terminal', '#text-view', '#text-view-log', '#esc'].map((id) => document.querySelector(id).getAttribute('aria-label')),
   ...['#how', '#ended-text', '#again', '#reader-text', '#language', '#layout', '#layout-note', '#field-label']
     .map((id) => document.querySelector(id).textContent),
 ].join('\n'));
@@ -176,7 +176,7 @@ for (const language of ['ru', 'en']) {
 // no terminal and no control that would do nothing; the switch to the
 // other language still works.
 const visibleParts = (page) => page.evaluate(() => ({
-  parts: ['#terminal', '#phone', '#how', '#layout', '#reader', '#language']
+  parts: ['#terminal', '#text-view', '#how', '#layout', '#reader', '#language']
     .filter((selector) => document.querySelector(selector).checkVisibility({ visibilityProperty: true })),
   said: [...document.querySelectorAll('p')].filter((e) => e.checkVisibility()).map((e) => e.textContent.trim()).join('\n'),
 }));
@@ -337,7 +337,7 @@ test('in a sandboxed frame that allows no forms, the text view plays', { skip: e
     }
   };
   await until('the wait for a key', (s) => s.state === 'playing' && s.wait === 'key');
-  assert.equal((await state()).layout, 'transcript');
+  assert.equal((await state()).layout, 'text-view');
   await frame.focus('#field');
   await page.keyboard.press('Enter');
   await until('the first prompt', (s) => s.wait === 'line');
@@ -500,7 +500,7 @@ for (const part of forcedColourParts) {
 // without the terminal or the page's controls; from either layout.
 const printedFrom = [
   { name: 'the terminal', size: { width: 1024, height: 720 } },
-  { name: 'the transcript', size: { width: 480, height: 360 } },
+  { name: 'the text view', size: { width: 480, height: 360 } },
 ];
 for (const from of printedFrom) {
   test(`printed from ${from.name}, the page is the game so far as text`, async (t) => {
@@ -517,7 +517,7 @@ for (const from of printedFrom) {
     }
     const printed = await page.evaluate(() => {
       const shown = (selector) => document.querySelector(selector).checkVisibility();
-      const log = document.getElementById('transcript');
+      const log = document.getElementById('text-view-log');
       const rows = [...log.querySelectorAll('.row')];
       const luminance = (colour) => {
         const [r, g, b] = colour.match(/[\d.]+/g).map(Number);

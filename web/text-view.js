@@ -1,4 +1,4 @@
-// The transcript: the game's plain lines as rows of text that wrap to the
+// The text view: the game's plain lines as rows of text that wrap to the
 // page's width, newest at the bottom, and a text field for the command
 // beside the prompt. What the field holds goes to the game on Enter as the
 // keys it is made of, then Enter, so the game's own editor takes the line
@@ -9,8 +9,8 @@ import { terminalOptions } from './terminal-options.js';
 // scrollback: a long game costs no more.
 const { cols: columns, scrollback: keptRows } = terminalOptions;
 
-export const createTranscript = ({ send, words }) => {
-  const log = document.getElementById('transcript');
+export const createTextView = ({ send, words }) => {
+  const log = document.getElementById('text-view-log');
   const rowsBox = document.getElementById('rows');
   const form = document.getElementById('command');
   const prompt = document.getElementById('prompt');
