@@ -115,6 +115,8 @@ export async function enterTheFlat(page) {
   await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
 }
 
+export const settle = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
 // The first row that differs, rather than two long lists.
 export function firstDifference(expected, shown) {
   const length = Math.max(expected.length, shown.length);
