@@ -2,10 +2,11 @@
 // textView of the same game beside it, one of the two shown (see
 // layout.js), a new game when one has ended, and the game and the page's
 // words in one language, with a switch to the other.
+// First, so that the game's wasm is unpacking while the rest starts.
+import { wasmModule } from './compile.js';
 import { Terminal } from '@xterm/xterm';
 import createHostage from 'hostage-game';
 import { GameBridge } from './bridge.js';
-import { wasmModule } from './compile.js';
 import { attachKeyboard } from './keyboard.js';
 import { choose, other, words as allWords } from './language.js';
 import { createLayout } from './layout.js';
