@@ -17,29 +17,31 @@ const sources = readdirSync(webDir, { withFileTypes: true })
   .filter((entry) => entry.isFile() && !notThePage.includes(entry.name))
   .map((entry) => entry.name);
 
-// Builds the page; says whether it was put together again.
+const build = () => execFileSync('cmake', ['--build', buildDir, '--target', 'hostage_html'], { stdio: 'pipe' });
+
+// Builds the page, `changed` made newer than it; says whether the page was
+// put together again.
 const rebuilt = (changed) => {
-  // Newer than every source, which are older than now.
-  const before = new Date(Math.floor(Date.now() / 1000) * 1000);
-  utimesSync(pageFile, before, before);
+  const before = statSync(pageFile).mtimeMs;
   let restore = () => {};
   if (changed) {
     const path = join(webDir, changed);
     const { atime, mtime } = statSync(path);
-    const newer = new Date(before.getTime() + 1000);
+    const newer = new Date(before + 1000);
     utimesSync(path, newer, newer);
     restore = () => utimesSync(path, atime, mtime);
   }
   try {
-    execFileSync('cmake', ['--build', buildDir, '--target', 'hostage_html'], { stdio: 'pipe' });
+    build();
   } finally {
     restore();
   }
-  return statSync(pageFile).mtimeMs !== before.getTime();
+  return statSync(pageFile).mtimeMs !== before;
 };
 
+// The page as built is newer than every source.
 test('with no source newer than the page, the build leaves it alone', () => {
-  rebuilt(null);
+  build();
   assert.equal(rebuilt(null), false);
 });
 
