@@ -127,6 +127,20 @@ test('the layout chosen with the switch is the one the page opens with next time
   await context.close();
 });
 
+// A layout kept under a name the page does not know (an older page's) is
+// no choice: the window decides, as on a first visit.
+test('a layout kept under a name the page does not know leaves it to the window', { skip }, async () => {
+  const { page, problems, context } = await openOn(chromium.browser, phone);
+  await waitForTextView(page, 'the title', atTitle);
+  await page.evaluate(() => localStorage.setItem('hostage-layout', 'transcript'));
+  await page.reload();
+  await waitForTextView(page, 'the title after a reload', atTitle);
+  assert.equal((await textViewState(page)).layout, 'text-view');
+  assert.equal(await page.$eval('#field', (e) => e.checkVisibility()), true);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 // Steps on the page at a command prompt.
 const type = (text) => async ({ cdp }) => insertText(cdp, text);
 const enter = async ({ page }) => pressEnter(page);
