@@ -1,16 +1,17 @@
 // The game's terminal on the page's side, loaded into the emulator as an
-// addon. Each key press the emulator or the transcript's field gives is
+// addon, and nothing more. Each key press the emulator or the page gives is
 // queued, whole, for the game; the game's bytes are written to the
-// emulator, its plain lines to the transcript. The game calls write, lines,
-// takeKeys, awaitKeys and ended (src/web/web_terminal.cpp) by these names.
+// emulator; its plain lines, its waits and the keys queued are told to
+// whoever the page names (onLines, onWaiting, onKeysQueued). The game
+// calls write, lines, takeKeys, awaitKeys and ended
+// (src/web/web_terminal.cpp) by these names.
 //
 // Keys queued (a paste of many lines, say) are the game's in slices of
 // some milliseconds of its time: at the end of a slice the game is held at
 // the next line's end (or key press's) until the emulator has taken what
 // the game wrote and the page has had a task of its own to draw and to
 // take keys in. Each line is still a command, as in a terminal.
-'use strict';
-class GameBridge {
+export class GameBridge {
   static #sliceMs = 8;
   #term = null;
   #subscription = null;
@@ -24,13 +25,19 @@ class GameBridge {
   #held = false;
   #goOnWith = null;
   #channel = new MessageChannel();
-  // The transcript (web/transcript.js), told of the game's lines and of
-  // when the game waits for the player.
-  #transcript = null;
+  #onLines;
+  #onWaiting;
+  #onKeysQueued;
   // What the game throws out of its call to end its run, with its status.
   #end = { status: 0 };
 
-  constructor() {
+  // onLines(bytes, typed): more of the game's plain lines, and what its
+  // command line holds (null when it waits for any key); onWaiting(): the
+  // game waits for the player, nothing queued; onKeysQueued(): keys came.
+  constructor({ onLines = () => {}, onWaiting = () => {}, onKeysQueued = () => {} } = {}) {
+    this.#onLines = onLines;
+    this.#onWaiting = onWaiting;
+    this.#onKeysQueued = onKeysQueued;
     this.#channel.port1.onmessage = () => this.#goOn();
   }
 
@@ -40,8 +47,7 @@ class GameBridge {
       // An empty paste is no key press.
       if (data === '') return;
       this.#queued.push(this.#encoder.encode(data));
-      this.#transcript?.keysQueued();
-      this.#wake?.();
+      this.#keysQueued();
     });
   }
 
@@ -55,20 +61,18 @@ class GameBridge {
     this.#term.write(bytes);
   }
 
-  showLinesIn(transcript) {
-    this.#transcript = transcript;
-  }
-
-  // More of the game's plain lines, and what its command line holds (null
-  // when it waits for any key).
   lines(bytes, typed) {
-    this.#transcript?.lines(bytes, typed);
+    this.#onLines(bytes, typed);
   }
 
   // Keys from the page itself, each character a key press of its own.
   press(text) {
     for (const key of text) this.#queued.push(this.#encoder.encode(key));
-    this.#transcript?.keysQueued();
+    this.#keysQueued();
+  }
+
+  #keysQueued() {
+    this.#onKeysQueued();
     this.#wake?.();
   }
 
@@ -120,7 +124,9 @@ class GameBridge {
         return;
       }
       this.#wake = settle;
-      if (timeoutMs < 0) this.#transcript?.waiting();
+      // Told once the game has gone to wait, never from inside its call: a
+      // key it brings wakes the game from outside, as any other.
+      if (timeoutMs < 0) queueMicrotask(() => { if (this.#wake === settle) this.#onWaiting(); });
     });
   }
 

@@ -1,43 +1,42 @@
-// Puts the page together as one file: the page's own HTML, CSS and scripts,
-// the terminal emulator and the game. The game's WebAssembly, which its glue
-// holds as a data: URI, moves to a script of its own at the top of the page,
-// so that it compiles while everything else loads instead of being fetched
-// from that URI once the glue runs.
-// Usage: node build-page.mjs GAME_JS OUTPUT_HTML
+// Puts the page together as one file: the page's own HTML and CSS, its
+// scripts bundled with the terminal emulator and the game, and the
+// emulator's style sheet. The game's WebAssembly, which its glue holds as a
+// data: URI, goes in gzipped as a module of its own (compile.js unpacks
+// it). With DEPFILE, writes there every file the page was made from.
+// Usage: node build-page.mjs GAME_JS OUTPUT_HTML [DEPFILE]
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { runInNewContext } from 'node:vm';
-import { emulator, pageJs, webDir } from './page-parts.mjs';
+import { fileURLToPath } from 'node:url';
+import { words } from './language.js';
+import { bundle, emulatorCss, emulatorCssFile, gameParts, webDir } from './page-parts.mjs';
+import { terminalOptions } from './terminal-options.js';
 
-const [gameJs, output] = process.argv.slice(2);
+const [gameJs, output, depfile] = process.argv.slice(2);
 if (!gameJs || !output) {
-  console.error('usage: node build-page.mjs GAME_JS OUTPUT_HTML');
+  console.error('usage: node build-page.mjs GAME_JS OUTPUT_HTML [DEPFILE]');
   process.exit(2);
 }
 
 const read = (path) => readFileSync(path, 'utf8');
-const xterm = emulator();
-const glue = read(gameJs);
-const wasmUris = [...glue.matchAll(/"data:application\/octet-stream;base64,([A-Za-z0-9+/]+={0,2})"/g)];
-if (wasmUris.length !== 1) throw new Error(`${gameJs} holds ${wasmUris.length} WebAssembly data: URIs, not one`);
-const [[wasmUri, wasmBase64]] = wasmUris;
-const compileMarker = "'/*WASM_BASE64*/'";
-const compileJs = read(join(webDir, 'compile.js'));
-if (!compileJs.includes(compileMarker)) throw new Error(`compile.js has no ${compileMarker}`);
-// The page's words, from the script that holds them; with scripts off the
-// page cannot tell which language to speak, and says it in both.
-const { words } = runInNewContext(`${read(join(webDir, 'language.js'))}\nhostageLanguage`);
+const game = gameParts(read(gameJs));
+const { js, inputs } = await bundle({
+  entry: 'page.js',
+  modules: {
+    // The glue is given the compiled module (page.js), so it never looks here.
+    'hostage-game': game.glue,
+    'hostage-wasm': `export default '${game.wasmGzipBase64}';`,
+  },
+});
+
+// The page's words, Russian as the page starts; with scripts off the page
+// cannot tell which language to speak, and says it in both.
 const escapeHtml = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
 const noScript = Object.entries(words).map(([language, { noScript: text }]) => `<p class="notice" lang="${language}">${escapeHtml(text)}</p>`).join('');
 const parts = {
-  COMPILE_JS: compileJs.replace(compileMarker, () => `'${wasmBase64}'`),
-  XTERM_CSS: xterm.css,
-  PAGE_CSS: read(join(webDir, 'page.css')),
-  XTERM_JS: xterm.js,
-  // The glue is given the compiled module (page.js), so it never looks here.
-  GAME_JS: glue.replace(wasmUri, '""'),
-  PAGE_JS: pageJs(),
+  XTERM_CSS: emulatorCss(),
+  PAGE_CSS: read(join(webDir, 'page.css')).replace('/*FONT_FAMILY*/', () => terminalOptions.fontFamily),
+  PAGE_JS: js,
   NOSCRIPT: noScript,
 };
 
@@ -48,12 +47,31 @@ for (const [name, text] of Object.entries(parts)) {
   if (!html.includes(marker)) throw new Error(`page.html has no ${marker}`);
   html = html.replace(marker, () => text);
 }
-// The policy lets run the page's own scripts and no other: each by the hash
-// of its text as the browser reads it (the HTML parser makes every CR LF or
+// The words of the Russian page as it starts; how-to holds markup.
+html = html.replace(/\{\{(\w+)\}\}/g, (_, name) => {
+  const text = words.ru[name];
+  if (text === undefined) throw new Error(`page.html asks for {{${name}}}, which language.js lacks`);
+  return name === 'how' ? text : escapeHtml(text);
+});
+if (html.includes('/*FONT_FAMILY*/')) throw new Error('page.css has its font family twice');
+// The policy lets run the page's own script and no other: by the hash of
+// its text as the browser reads it (the HTML parser makes every CR LF or
 // lone CR a LF).
 const hashesMarker = '/*SCRIPT_HASHES*/';
 if (!html.includes(hashesMarker)) throw new Error(`page.html has no ${hashesMarker}`);
-const hashes = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map(([, text]) =>
+const hashes = [...html.matchAll(/<script[^>]*>([\s\S]*?)<\/script>/g)].map(([, text]) =>
   `'sha256-${createHash('sha256').update(text.replace(/\r\n?/g, '\n')).digest('base64')}'`);
 html = html.replace(hashesMarker, () => hashes.join(' '));
 writeFileSync(output, html);
+
+if (depfile) {
+  const sources = [...new Set([
+    ...inputs,
+    gameJs,
+    emulatorCssFile,
+    ...['page.html', 'page.css', 'page-parts.mjs', 'language.js', 'terminal-options.js'].map((name) => join(webDir, name)),
+    fileURLToPath(import.meta.url),
+  ])];
+  const escape = (path) => path.replace(/[ #\\]/g, '\\$&').replace(/\$/g, '$$$$');
+  writeFileSync(depfile, `${escape(output)}: ${sources.map(escape).join(' \\\n  ')}\n`);
+}

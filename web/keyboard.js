@@ -2,9 +2,9 @@
 // Ctrl+V pastes, Ctrl+C copies while text is selected (and is a key for the
 // game otherwise), on any keyboard layout, Shift+Tab leaves the terminal for the page's controls, and
 // the keyboard comes back to the game whenever no control has it.
-'use strict';
+
 // `focusGame` puts the keyboard on the rendering shown.
-function hostageKeyboard(term, focusGame) {
+export function attachKeyboard(term, focusGame) {
   const controls = () => [...document.querySelectorAll('button, input')].filter((e) => e.checkVisibility({ visibilityProperty: true }) && !e.disabled);
   const leave = () => controls().at(-1)?.focus();
 
@@ -37,7 +37,7 @@ function hostageKeyboard(term, focusGame) {
   // A click on no control (the margin, the how-to line) leaves the keyboard
   // with the game, at once, so that a key typed right after it is not lost.
   document.addEventListener('mousedown', (event) => {
-    if (event.target.closest('button, input, label, a, .xterm, #transcript')) return;
+    if (event.target.closest('button, input, label, a, .xterm, #text-view-log')) return;
     event.preventDefault();
     focusGame();
   });

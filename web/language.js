@@ -1,61 +1,61 @@
 // The page's language, and the page's own words in each: English when the
 // page's address asks for it (#en) or when the browser's languages put
 // English before Russian; Russian, the game's original, otherwise.
-'use strict';
-const hostageLanguage = {
-  // "en" or "ru" from the address's fragment, else from the browser's
-  // languages in their order of preference ("en-GB", "ru", ...).
-  choose(fragment, languages) {
-    if (fragment === '#en' || fragment === '#ru') return fragment.slice(1);
-    for (const tag of languages) {
-      const language = tag.toLowerCase().split('-')[0];
-      if (language === 'en' || language === 'ru') return language;
-    }
-    return 'ru';
+
+// "en" or "ru" from the address's fragment, else from the browser's
+// languages in their order of preference ("en-GB", "ru", ...).
+export function choose(fragment, languages) {
+  if (fragment === '#en' || fragment === '#ru') return fragment.slice(1);
+  for (const tag of languages) {
+    const language = tag.toLowerCase().split('-')[0];
+    if (language === 'en' || language === 'ru') return language;
+  }
+  return 'ru';
+}
+
+export const other = (language) => (language === 'en' ? 'ru' : 'en');
+
+export const words = {
+  ru: {
+    title: 'Заложник на дне',
+    game: 'Игра',
+    how: 'Команды набирайте латинскими буквами в нижнем регистре и нажимайте Enter. '
+      + 'Backspace стирает букву, Esc — всю строку, <kbd>help</kbd> — список команд.',
+    ended: 'Игра окончена.',
+    again: 'Сыграть ещё раз',
+    reader: 'Поддержка программ чтения с экрана в терминале',
+    gameSoFar: 'Ход игры',
+    command: 'Команда',
+    erase: 'Стереть строку (Esc)',
+    layout: 'Текстовый вид',
+    layoutNote: '— для телефона и программ чтения с экрана',
+    keyWait: 'Enter — дальше',
+    commandWait: 'команда, например look',
+    switchTo: 'Играть по-английски',
+    // The emulator's, in its screen-reader mode.
+    tooMuchOutput: 'Слишком много строк, чтобы их зачитать: читайте строки терминала по одной',
+    unavailable: 'В этом браузере игра не пойдёт: в нём нет WebAssembly или он выключен.',
+    // Shown with scripts off, in both languages (build-page.mjs).
+    noScript: 'Игре нужен JavaScript: включите его в браузере и откройте страницу снова.',
   },
-  other: (language) => (language === 'en' ? 'ru' : 'en'),
-  words: {
-    ru: {
-      title: 'Заложник на дне',
-      game: 'Игра',
-      how: 'Команды набирайте латинскими буквами в нижнем регистре и нажимайте Enter. '
-        + 'Backspace стирает букву, Esc — всю строку, <kbd>help</kbd> — список команд.',
-      ended: 'Игра окончена.',
-      again: 'Сыграть ещё раз',
-      reader: 'Поддержка программ чтения с экрана в терминале',
-      transcript: 'Ход игры',
-      command: 'Команда',
-      erase: 'Стереть строку (Esc)',
-      layout: 'Текстовый вид',
-      layoutNote: '— для телефона и программ чтения с экрана',
-      keyWait: 'Enter — дальше',
-      commandWait: 'команда, например look',
-      switchTo: 'Играть по-английски',
-      // The emulator's, in its screen-reader mode.
-      tooMuchOutput: 'Слишком много строк, чтобы их зачитать: читайте строки терминала по одной',
-      unavailable: 'В этом браузере игра не пойдёт: в нём нет WebAssembly или он выключен.',
-      // Shown with scripts off, in both languages (build-page.mjs).
-      noScript: 'Игре нужен JavaScript: включите его в браузере и откройте страницу снова.',
-    },
-    en: {
-      title: 'Hostage in the Underworld',
-      game: 'Game',
-      how: 'Type commands in lower-case Latin letters and press Enter. '
-        + 'Backspace erases a letter, Esc the whole line, <kbd>help</kbd> lists the commands.',
-      ended: 'Game over.',
-      again: 'Play again',
-      reader: 'Screen-reader support in the terminal view',
-      transcript: 'The game so far',
-      command: 'Command',
-      erase: 'Erase the line (Esc)',
-      layout: 'Text view',
-      layoutNote: '— for phones and screen readers',
-      keyWait: 'Press Enter to continue',
-      commandWait: 'a command, such as look',
-      switchTo: 'Play in Russian',
-      tooMuchOutput: 'Too many rows to read out: read the terminal\'s rows one by one',
-      unavailable: 'The game cannot run in this browser: it has no WebAssembly, or has it turned off.',
-      noScript: 'The game needs JavaScript: turn it on in the browser and open the page again.',
-    },
+  en: {
+    title: 'Hostage in the Underworld',
+    game: 'Game',
+    how: 'Type commands in lower-case Latin letters and press Enter. '
+      + 'Backspace erases a letter, Esc the whole line, <kbd>help</kbd> lists the commands.',
+    ended: 'Game over.',
+    again: 'Play again',
+    reader: 'Screen-reader support in the terminal view',
+    gameSoFar: 'The game so far',
+    command: 'Command',
+    erase: 'Erase the line (Esc)',
+    layout: 'Text view',
+    layoutNote: '— for phones and screen readers',
+    keyWait: 'Press Enter to continue',
+    commandWait: 'a command, such as look',
+    switchTo: 'Play in Russian',
+    tooMuchOutput: 'Too many rows to read out: read the terminal\'s rows one by one',
+    unavailable: 'The game cannot run in this browser: it has no WebAssembly, or has it turned off.',
+    noScript: 'The game needs JavaScript: turn it on in the browser and open the page again.',
   },
 };

@@ -1,7 +1,7 @@
 // Which of the page's two renderings of the game is shown: the 80x25
-// terminal, or the transcript for small and touch screens; the switch
+// terminal, or the text view for small and touch screens; the switch
 // between them, and the terminal opened and fitted to the window.
-'use strict';
+
 // The emulator's screen at a font size, in CSS pixels, worked out as the
 // emulator works it out: a canvas's measure of 'W' and of the font's
 // height, taken to the screen's pixels and back; null where there is no
@@ -21,11 +21,11 @@ const screenMeasurer = (family, columns, rows) => {
 };
 
 // `onOpen` is called once the emulator has opened, with its textarea.
-window.createLayout = ({ term, transcript, onOpen }) => {
+export const createLayout = ({ term, textView, onOpen }) => {
   const root = document.documentElement;
   const body = document.body;
   const box = document.getElementById('terminal');
-  const phone = document.getElementById('phone');
+  const textViewBox = document.getElementById('text-view');
   const aside = document.getElementById('aside');
   const toggle = document.getElementById('layout');
   const coarse = matchMedia('(pointer: coarse)');
@@ -34,8 +34,11 @@ window.createLayout = ({ term, transcript, onOpen }) => {
   const storageKey = 'hostage-layout';
 
   // A page opened from disk may be refused storage: then nothing is kept.
+  // A name it does not know (an older page's) is no choice.
   const chosen = () => {
-    try { return localStorage.getItem(storageKey); } catch { return null; }
+    let name = null;
+    try { name = localStorage.getItem(storageKey); } catch { /* not kept */ }
+    return name === 'terminal' || name === 'text-view' ? name : null;
   };
   const keep = (name) => {
     try { localStorage.setItem(storageKey, name); } catch { /* not kept */ }
@@ -71,7 +74,7 @@ window.createLayout = ({ term, transcript, onOpen }) => {
   // room (a short, wide window), beside it. The cap leaves zoom room to work
   // in: zoomed to 200%, the window holds half the CSS pixels, and the cells
   // either keep at least the smallest width, which is then as large on the
-  // screen as the cap was, or give way to the transcript's larger text.
+  // screen as the cap was, or give way to the text view's larger text.
   // Scaled from its screen at the options' font size, never from the size
   // it has, which would make it depend on the sizes that came before. A
   // change of font costs the emulator its measures and a full redraw, so a
@@ -112,7 +115,7 @@ window.createLayout = ({ term, transcript, onOpen }) => {
         : Math.min((width - 16) / screen.width, (height - aside.offsetHeight - 40) / screen.height);
     };
     // The lines as the terminal layout shows them, whichever layout is shown:
-    // fitted in the transcript's, where fewer show, the terminal would be
+    // fitted in the text view's, where fewer show, the terminal would be
     // found larger than it can be, and the page would switch to it.
     body.dataset.fitting = '';
     const under = scaleWith('under');
@@ -147,34 +150,34 @@ window.createLayout = ({ term, transcript, onOpen }) => {
     const was = body.dataset.layout;
     if (was === name) return;
     // The keyboard, on the view hidden, goes to the one shown.
-    const hadKeyboard = box.contains(document.activeElement) || phone.contains(document.activeElement);
+    const hadKeyboard = box.contains(document.activeElement) || textViewBox.contains(document.activeElement);
     // A line begun in the field goes on in the terminal's command line.
-    if (was === 'transcript') transcript.handOver();
+    if (was === 'text-view') textView.handOver();
     body.dataset.layout = name;
-    toggle.setAttribute('aria-pressed', String(name === 'transcript'));
+    toggle.setAttribute('aria-pressed', String(name === 'text-view'));
     if (name === 'terminal') {
       openTerminal();
       fitTerminal();
       term.refresh(0, term.rows - 1);
     } else {
-      transcript.keepLastInView();
+      textView.keepLastInView();
     }
     if (hadKeyboard) focus();
   };
-  const preferred = () => chosen() ?? (coarse.matches || cellWidth < minCellWidth ? 'transcript' : 'terminal');
+  const preferred = () => chosen() ?? (coarse.matches || cellWidth < minCellWidth ? 'text-view' : 'terminal');
 
   const focus = () => {
-    if (body.dataset.layout === 'transcript') transcript.focus();
+    if (body.dataset.layout === 'text-view') textView.focus();
     else term.focus();
   };
 
-  // The transcript stays inside what the visual viewport shows, above a
+  // The text view stays inside what the visual viewport shows, above a
   // soft keyboard, with its last rows and the field in view.
   const followViewport = () => {
     const view = window.visualViewport;
     root.style.setProperty('--view-top', `${view ? view.offsetTop : 0}px`);
     root.style.setProperty('--view-height', `${room().height}px`);
-    transcript.keepLastInView();
+    textView.keepLastInView();
   };
 
   const resized = () => {
@@ -195,7 +198,7 @@ window.createLayout = ({ term, transcript, onOpen }) => {
   coarse.addEventListener('change', resized);
 
   toggle.addEventListener('click', () => {
-    const name = body.dataset.layout === 'transcript' ? 'terminal' : 'transcript';
+    const name = body.dataset.layout === 'text-view' ? 'terminal' : 'text-view';
     keep(name);
     show(name);
     focus();

@@ -1,22 +1,55 @@
-// The parts the page is made of, read from their files: the terminal
-// emulator from npm, and the page's own scripts in the order they run.
+// What the page and the bench's reference pages are made of: scripts
+// bundled with what they import (the terminal emulator's ES module among
+// them) by esbuild, and the emulator's style sheet.
 import { readFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { build } from 'esbuild';
 
 export const webDir = dirname(fileURLToPath(import.meta.url));
-const read = (path) => readFileSync(path, 'utf8');
-const xtermDir = join(webDir, 'node_modules', '@xterm', 'xterm');
+export const emulatorCssFile = join(webDir, 'node_modules', '@xterm', 'xterm', 'css', 'xterm.css');
+export const emulatorCss = () => readFileSync(emulatorCssFile, 'utf8');
 
-// The emulator's script and style sheet; its source map would be one more
-// file to fetch.
-export const emulator = () => ({
-  js: read(join(xtermDir, 'lib', 'xterm.js')).replace(/\n?\/\/# sourceMappingURL=\S+\s*$/, '\n'),
-  css: read(join(xtermDir, 'css', 'xterm.css')),
-});
+// The game's glue without the WebAssembly it holds as a data: URI, and that
+// WebAssembly gzipped, as base64: the two the page carries.
+export function gameParts(glue) {
+  const uris = [...glue.matchAll(/"data:application\/octet-stream;base64,([A-Za-z0-9+/]+={0,2})"/g)];
+  if (uris.length !== 1) throw new Error(`the game's glue holds ${uris.length} WebAssembly data: URIs, not one`);
+  const [[uri, base64]] = uris;
+  return {
+    glue: glue.replace(uri, '""'),
+    wasmGzipBase64: gzipSync(Buffer.from(base64, 'base64'), { level: 9 }).toString('base64'),
+  };
+}
 
-export const terminalOptionsJs = () => read(join(webDir, 'terminal-options.js'));
-
-// The page's scripts, each a classic script run in this order.
-export const pageScripts = ['terminal-options.js', 'bridge.js', 'language.js', 'transcript.js', 'layout.js', 'keyboard.js', 'page.js'];
-export const pageJs = () => pageScripts.map((name) => read(join(webDir, name))).join('\n');
+// One minified ES module of `entry` (a file of web/) or of `source` (a
+// script's text, its imports read from web/), with what they import;
+// `modules` names modules made at build time, each by its text. Gives the
+// script and every file it was made from.
+export async function bundle({ entry, source, modules = {} }) {
+  const made = {
+    name: 'made',
+    setup(build) {
+      build.onResolve({ filter: /.*/ }, ({ path }) => (Object.hasOwn(modules, path) ? { path, namespace: 'made' } : undefined));
+      build.onLoad({ filter: /.*/, namespace: 'made' }, ({ path }) => ({ contents: modules[path], loader: 'js' }));
+    },
+  };
+  const result = await build({
+    ...(entry ? { entryPoints: [join(webDir, entry)] } : { stdin: { contents: source, resolveDir: webDir } }),
+    absWorkingDir: webDir,
+    bundle: true,
+    format: 'esm',
+    minify: true,
+    // The page is UTF-8: its words as they are, not escaped.
+    charset: 'utf8',
+    write: false,
+    metafile: true,
+    logLevel: 'warning',
+    plugins: [made],
+  });
+  const inputs = Object.keys(result.metafile.inputs)
+    .filter((input) => !/^[a-z]+:/.test(input))
+    .map((input) => resolve(webDir, input));
+  return { js: result.outputFiles[0].text, inputs };
+}

@@ -1,19 +1,29 @@
 // The page: the terminal with the game's bridge loaded into it, a
-// transcript of the same game beside it, one of the two shown (see
+// textView of the same game beside it, one of the two shown (see
 // layout.js), a new game when one has ended, and the game and the page's
 // words in one language, with a switch to the other.
-'use strict';
+// First, so that the game's wasm is unpacking while the rest starts.
+import { wasmModule } from './compile.js';
+import { Terminal } from '@xterm/xterm';
+import createHostage from 'hostage-game';
+import { GameBridge } from './bridge.js';
+import { attachKeyboard } from './keyboard.js';
+import { choose, other, words as allWords } from './language.js';
+import { createLayout } from './layout.js';
+import { terminalOptions } from './terminal-options.js';
+import { createTextView } from './text-view.js';
+
 (() => {
-  const language = hostageLanguage.choose(location.hash, navigator.languages ?? [navigator.language]);
-  const words = hostageLanguage.words[language];
+  const language = choose(location.hash, navigator.languages ?? [navigator.language]);
+  const words = allWords[language];
   document.documentElement.lang = language;
   document.title = words.title;
   document.getElementById('terminal').setAttribute('aria-label', words.game);
   document.getElementById('how').innerHTML = words.how;
   document.getElementById('again').textContent = words.again;
   document.getElementById('reader-text').textContent = words.reader;
-  document.getElementById('phone').setAttribute('aria-label', words.game);
-  document.getElementById('transcript').setAttribute('aria-label', words.transcript);
+  document.getElementById('text-view').setAttribute('aria-label', words.game);
+  document.getElementById('text-view-log').setAttribute('aria-label', words.gameSoFar);
   document.getElementById('field-label').textContent = words.command;
   document.getElementById('esc').setAttribute('aria-label', words.erase);
   document.getElementById('layout').textContent = words.layout;
@@ -24,13 +34,13 @@
   // asking for that language. Going back or forward to an address of the
   // other language does the same.
   switcher.addEventListener('click', () => {
-    location.hash = hostageLanguage.other(language);
+    location.hash = other(language);
   });
   window.addEventListener('hashchange', () => {
-    if (hostageLanguage.choose(location.hash, navigator.languages ?? [navigator.language]) !== language) location.reload();
+    if (choose(location.hash, navigator.languages ?? [navigator.language]) !== language) location.reload();
   });
 
-  if (hostageWasm === null) {
+  if (wasmModule === null) {
     const unavailable = document.getElementById('unavailable');
     unavailable.textContent = words.unavailable;
     unavailable.hidden = false;
@@ -40,16 +50,21 @@
 
   Terminal.strings.promptLabel = words.command;
   Terminal.strings.tooMuchOutput = words.tooMuchOutput;
-  const term = new Terminal(hostageTerminalOptions);
-  const bridge = new GameBridge();
+  const term = new Terminal(terminalOptions);
+  // A key goes one way: to the bridge's queue, to the game, and what the
+  // game makes of it to the views, the terminal and the text view.
+  const textView = createTextView({ send: (keys) => bridge.press(keys), words });
+  const bridge = new GameBridge({
+    onLines: (bytes, typed) => textView.lines(bytes, typed),
+    onWaiting: () => textView.waiting(),
+    onKeysQueued: () => textView.keysQueued(),
+  });
   term.loadAddon(bridge);
-  const transcript = createTranscript({ send: (keys) => bridge.press(keys), words });
-  bridge.showLinesIn(transcript);
   // `layout` is read only once a key or a click comes, when it is there.
-  const keyboard = hostageKeyboard(term, () => layout.focus());
+  const keyboard = attachKeyboard(term, () => layout.focus());
   const layout = createLayout({
     term,
-    transcript,
+    textView,
     onOpen: () => {
       term.textarea.setAttribute('aria-label', words.command);
       keyboard.terminalOpened();
@@ -87,19 +102,18 @@
     again.addEventListener('click', click);
   });
 
-  window.hostage = { term, bridge, transcript, language };
-  // The module from compile.js, instantiated with the glue's imports at
-  // once rather than in a task of its own, so that the game writes its
-  // first screen before the page's first frame.
+  window.hostage = { term, bridge, textView, language, words };
+  // The module from compile.js, instantiated with the glue's imports as
+  // soon as it is there, rather than in a task of its own, so that the game
+  // writes its first screen before the page's first frame.
   const instantiateWasm = (imports, receive) => {
-    const module = hostageWasm();
-    receive(new WebAssembly.Instance(module, imports), module);
+    wasmModule().then((module) => receive(new WebAssembly.Instance(module, imports), module));
     return {};
   };
   createHostage({ bridge, instantiateWasm }).then(async (game) => {
     window.hostage.game = game;
     for (;;) {
-      transcript.reset();
+      textView.reset();
       ended.hidden = true;
       endedText.textContent = '';
       state('playing');
@@ -108,7 +122,7 @@
       window.hostage.status = status;
       // The closing screen is drawn before the page says the game is over.
       await new Promise((resolve) => term.write('', resolve));
-      transcript.ended();
+      textView.ended();
       ended.hidden = false;
       endedText.textContent = words.ended;
       state('ended');

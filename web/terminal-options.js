@@ -1,7 +1,6 @@
 // The terminal emulator's options, the same for the page and for the
 // bench's reference pages: an 80x25 screen in the game's colours.
-'use strict';
-const hostageTerminalOptions = {
+export const terminalOptions = {
   rows: 25,
   cols: 80,
   fontSize: 16,

@@ -5,26 +5,30 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { emulator, terminalOptionsJs } from '../page-parts.mjs';
+import { bundle, emulatorCss, gameParts } from '../page-parts.mjs';
 import { engine, launch, pageRunningFirst } from '../test/browser.mjs';
 import { atOpening, firstPromptRow, waitFor } from '../test/game-page.mjs';
 
 const [pagePath, gameJsPath] = process.argv.slice(2);
-const { js: xtermJs, css: xtermCss } = emulator();
+const xtermCss = emulatorCss();
 
 const kTitle = 'З А Л О Ж Н И К  Н А  Д Н Е';
 const kKeys = Number(process.env.BENCH_KEYS ?? 1000);
 const kLoads = Number(process.env.BENCH_LOADS ?? 20);
 
-// A page with the same emulator and options as the game's, and `script`.
-function referencePage(name, script) {
-  const html = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>${name}</title><style>${xtermCss}</style></head>
-<body style="background:#000"><div id="terminal"></div><script>${xtermJs}</script><script>${terminalOptionsJs()}</script><script>
-const term = new Terminal(hostageTerminalOptions);
+// A page with the same emulator and options as the game's, bundled as the
+// game's page is, and `script`.
+async function referencePage(name, script) {
+  const { js } = await bundle({
+    source: `import { Terminal } from '@xterm/xterm';
+import { terminalOptions } from './terminal-options.js';
+const term = new Terminal(terminalOptions);
 term.open(document.getElementById('terminal'));
 term.focus();
-${script}
-</script></body></html>`;
+${script}`,
+  });
+  const html = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>${name}</title><style>${xtermCss}</style></head>
+<body style="background:#000"><div id="terminal"></div><script type="module">${js}</script></body></html>`;
   const dir = join(dirname(pagePath), 'bench');
   mkdirSync(dir, { recursive: true });
   const path = join(dir, `${name}.html`);
@@ -32,8 +36,8 @@ ${script}
   return pathToFileURL(path).href;
 }
 
-const emptyUrl = referencePage('empty', `term.write(${JSON.stringify(' '.repeat(26) + kTitle)});`);
-const echoUrl = referencePage('echo', `term.onData((data) => term.write(data === '\\x7f' ? '\\b \\b' : data));`);
+const emptyUrl = await referencePage('empty', `term.write(${JSON.stringify(' '.repeat(26) + kTitle)});`);
+const echoUrl = await referencePage('echo', `term.onData((data) => term.write(data === '\\x7f' ? '\\b \\b' : data));`);
 // The game in Russian, whatever the browser's languages, as the title looked for is.
 const gameUrl = `${pathToFileURL(pagePath).href}#ru`;
 
@@ -51,13 +55,14 @@ const row = (...cells) => rows.push(`| ${cells.join(' | ')} |`);
 
 // Page weight.
 const page = readFileSync(pagePath);
-const game = readFileSync(gameJsPath);
-const xterm = Buffer.from(xtermJs + xtermCss);
+const game = gameParts(readFileSync(gameJsPath, 'utf8'));
+const wasm = Buffer.from(game.wasmGzipBase64);
+const xterm = Buffer.from((await bundle({ source: "export { Terminal } from '@xterm/xterm';" })).js + xtermCss);
 const gz = (buffer) => gzipSync(buffer, { level: 9 }).length;
 row('Page weight, the one file', `${kib(page.length)} (gzip ${kib(gz(page))})`, '—', '—');
-row('of which the game (wasm in its glue)', `${kib(game.length)} (gzip ${kib(gz(game))})`, '—', '—');
-row('of which the terminal emulator (JS + CSS)', `${kib(xterm.length)} (gzip ${kib(gz(xterm))})`, '—', '—');
-row('of which the page itself', `${kib(page.length - game.length - xterm.length)}`, '—', '—');
+row('of which the game\'s wasm (gzipped, as base64)', `${kib(wasm.length)}`, '—', '—');
+row('of which the terminal emulator (its module minified, and CSS)', `${kib(xterm.length)} (gzip ${kib(gz(xterm))})`, '—', '—');
+row('of which the page itself and the game\'s glue', `${kib(page.length - wasm.length - xterm.length)}`, '—', '—');
 
 const chromium = await launch();
 const { browser } = chromium;
@@ -97,7 +102,7 @@ async function openingScreen() {
   if (!screen[0].includes(kTitle)) throw new Error(`the opening screen begins ${JSON.stringify(screen[0])}`);
   return screen.join('\r\n');
 }
-const screenUrl = referencePage('screen', `term.write(${JSON.stringify(await openingScreen())});`);
+const screenUrl = await referencePage('screen', `term.write(${JSON.stringify(await openingScreen())});`);
 const loads = { game: [], screen: [], empty: [] };
 const watchedGame = watched(gameUrl);
 const watchedScreen = watched(screenUrl);
@@ -154,7 +159,7 @@ for (const [name, q] of [['median', 0.5], ['99th percentile', 0.99]]) {
   row(`Key to echo in the DOM, ${name} of ${kKeys}`, ms(a), `${ms(b)} (the page's script echoing)`, `${ratio(a, b)} (target ≤ 1.50x)`);
 }
 
-// On a phone, 390x844 and a touch screen: the transcript layout.
+// On a phone, 390x844 and a touch screen: the text view layout.
 const kEnters = Number(process.env.BENCH_ENTERS ?? 200);
 const onPhone = async (url) => {
   const tab = await browser.newPage();
@@ -167,7 +172,7 @@ const onPhone = async (url) => {
 const fieldUrl = (() => {
   const html = `<!DOCTYPE html><html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
 <title>field</title></head><body style="background:#000;color:#ccc;font:16px monospace">
-<div id="transcript"><div id="rows"></div></div><form id="command"><input id="field" autocapitalize="none" autocomplete="off"></form><script>
+<div id="text-view-log"><div id="rows"></div></div><form id="command"><input id="field" autocapitalize="none" autocomplete="off"></form><script>
 const rows = document.getElementById('rows');
 const field = document.getElementById('field');
 const add = (text) => { const row = document.createElement('div'); row.textContent = text; rows.append(row); };
@@ -183,8 +188,8 @@ document.getElementById('command').addEventListener('submit', (event) => {
   return pathToFileURL(path).href;
 })();
 
-// Navigation start to the title in the transcript's rows.
-async function timeToTitleInTranscript(url) {
+// Navigation start to the title in the text view's rows.
+async function timeToTitleInTextView(url) {
   const tab = await browser.newPage();
   await tab.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   await tab.evaluateOnNewDocument((title) => {
@@ -204,12 +209,12 @@ async function timeToTitleInTranscript(url) {
 }
 const phoneLoads = { game: [], field: [] };
 for (let i = 0; i < kLoads; ++i) {
-  phoneLoads.game.push(await timeToTitleInTranscript(gameUrl));
-  phoneLoads.field.push(await timeToTitleInTranscript(fieldUrl));
+  phoneLoads.game.push(await timeToTitleInTextView(gameUrl));
+  phoneLoads.field.push(await timeToTitleInTextView(fieldUrl));
 }
-row(`390x844: navigation to the title in the transcript, median of ${kLoads}`, ms(median(phoneLoads.game)), `${ms(median(phoneLoads.field))} (a page writing it into a row)`, ratio(median(phoneLoads.game), median(phoneLoads.field)));
+row(`390x844: navigation to the title in the text view, median of ${kLoads}`, ms(median(phoneLoads.game)), `${ms(median(phoneLoads.field))} (a page writing it into a row)`, ratio(median(phoneLoads.game), median(phoneLoads.field)));
 
-// Enter in the field to the first change of the transcript's rows (the
+// Enter in the field to the first change of the text view's rows (the
 // game's reply, its echo of the line with it, or the reference's copy), and
 // to the frame that shows it.
 async function enterLatencies(tab) {
@@ -254,7 +259,7 @@ async function enterLatencies(tab) {
     for (const [name, q] of [['median', 0.5], ['99th percentile', 0.99]]) {
       const a = quantile(entered.game[kind], q);
       const b = quantile(entered.field[kind], q);
-      row(`390x844: Enter in the field to the reply in the transcript ${what}, ${name} of ${kEnters}`, ms(a), `${ms(b)} (the page's script copying the field)`, `${ratio(a, b)} (target ≤ 1.50x)`);
+      row(`390x844: Enter in the field to the reply in the text view ${what}, ${name} of ${kEnters}`, ms(a), `${ms(b)} (the page's script copying the field)`, `${ratio(a, b)} (target ≤ 1.50x)`);
     }
   }
   await gameTab.close();

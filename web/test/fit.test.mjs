@@ -1,6 +1,6 @@
 // The terminal fitted to the window: the whole of it in view, as large as
 // the window allows, the same whatever sizes the window had before, the
-// font set once as it opens, the transcript taken where the cells would be
+// font set once as it opens, the text view taken where the cells would be
 // too small to read, and zoom that never makes the game's text smaller.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
@@ -14,12 +14,12 @@ after(async () => { await chromium?.close(); });
 const terminalBox = (page) => page.$eval('.xterm-screen', (e) => e.getBoundingClientRect().toJSON());
 const nextFrame = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))));
 
-// `chosen`: the layout the page takes there (the transcript where the
+// `chosen`: the layout the page takes there (the text view where the
 // terminal's cells would be too small to read, when the switch gives the
 // terminal all the same); `tall`: the terminal takes the window's height,
 // with the lines beside it.
 const windows = [
-  { name: 'a small window', width: 480, height: 360, chosen: 'transcript' },
+  { name: 'a small window', width: 480, height: 360, chosen: 'text-view' },
   { name: 'a large window', width: 1900, height: 1200, chosen: 'terminal' },
   { name: 'a short, wide window', width: 1500, height: 480, chosen: 'terminal', tall: true },
 ];
@@ -92,9 +92,9 @@ for (const size of openings) {
     const url = pageRunningFirst('font-sizes', recordFontSizes);
     const { page, problems } = await openPage(chromium.browser, url, { beforeLoad: (p) => p.setViewport(size) });
     await waitFor(page, 'the opening', atOpening);
-    // Where the page shows the transcript, the emulator opens only once the
+    // Where the page shows the text view, the emulator opens only once the
     // terminal is shown.
-    if (await page.evaluate(() => document.body.dataset.layout) === 'transcript') {
+    if (await page.evaluate(() => document.body.dataset.layout) === 'text-view') {
       assert.equal(await page.evaluate(() => document.querySelector('#terminal .xterm') === null), true);
       await page.click('#layout');
     }
@@ -153,8 +153,8 @@ const fitSizes = [
   { name: '1100x800', width: 1100, height: 800 },
 ];
 // Windows too small for the terminal's cells, where the lines the
-// transcript shows fewer of would leave room for larger ones: nudged by a
-// pixel and back, the page keeps the transcript, with its lines across the
+// text view shows fewer of would leave room for larger ones: nudged by a
+// pixel and back, the page keeps the text view, with its lines across the
 // window (in 700x420 the terminal would have them beside it).
 const tooSmall = [
   { width: 800, height: 550 },
@@ -162,13 +162,13 @@ const tooSmall = [
   { width: 480, height: 360 },
 ];
 for (const size of tooSmall) {
-  test(`in ${size.width}x${size.height} the page keeps the transcript as the window changes`, async () => {
+  test(`in ${size.width}x${size.height} the page keeps the text view as the window changes`, async () => {
     const { page, problems } = await openPage(chromium.browser, undefined, { beforeLoad: (p) => p.setViewport(size) });
     await waitFor(page, 'the opening', atOpening);
     for (const step of [size, { ...size, height: size.height + 1 }, size]) {
       await page.setViewport(step);
       await sized(page, step);
-      assert.equal(await page.evaluate(() => document.body.dataset.layout), 'transcript', JSON.stringify(step));
+      assert.equal(await page.evaluate(() => document.body.dataset.layout), 'text-view', JSON.stringify(step));
       const lines = await page.evaluate(() => document.getElementById('aside').getBoundingClientRect().width);
       assert.ok(lines > step.width * 0.9, `lines ${lines} px wide in ${step.width} px`);
     }
@@ -183,7 +183,7 @@ test('the keyboard goes with the game when the window changes its layout', async
   const { page, problems } = await openPage(chromium.browser);
   await enterTheFlat(page);
   const steps = [
-    { size: { width: 480, height: 360 }, layout: 'transcript', focused: 'field' },
+    { size: { width: 480, height: 360 }, layout: 'text-view', focused: 'field' },
     { size: { width: 1024, height: 720 }, layout: 'terminal', focused: 'textarea' },
   ];
   for (const step of steps) {
@@ -230,10 +230,10 @@ for (const size of fitSizes) {
         await page.setViewport(start);
         await waitFor(page, 'the opening', atOpening);
         await sized(page, start);
-        // A smaller window may show the transcript: the line is typed in
+        // A smaller window may show the text view: the line is typed in
         // the terminal all the same. The switch is remembered until the
         // fit is read, then forgotten for the next page.
-        if (await page.evaluate(() => document.body.dataset.layout) === 'transcript') await page.click('#layout');
+        if (await page.evaluate(() => document.body.dataset.layout) === 'text-view') await page.click('#layout');
         await page.keyboard.press('Enter');
         await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
         // Long enough to take the cursor near the terminal's right edge.
@@ -255,8 +255,8 @@ for (const size of fitSizes) {
 }
 
 // Windows too small for the terminal's cells, where the page fits the
-// terminal while it shows the transcript: the lines it measures are those
-// the terminal shows, with nothing of the transcript's (the switch's check
+// terminal while it shows the text view: the lines it measures are those
+// the terminal shows, with nothing of the text view's (the switch's check
 // mark would make them taller beside the terminal in 1000x360), so the
 // player's switch to the terminal gives it the fit of a page that opens on
 // it, whatever size came before.
@@ -273,13 +273,13 @@ const fitWithLines = (page) => page.evaluate(() => ({
 for (const size of switchedTo) {
   test(`in ${size.width}x${size.height} the terminal switched to has the fit of a page opened on it`, async () => {
     // Resized to the window, as the page may be fitted at load in the
-    // terminal's layout, before it shows the transcript.
+    // terminal's layout, before it shows the text view.
     const larger = { ...size, height: size.height + 20 };
     const switched = await openPage(chromium.browser, undefined, { beforeLoad: (p) => p.setViewport(larger) });
     await waitFor(switched.page, 'the opening', atOpening);
     await switched.page.setViewport(size);
     await sized(switched.page, size);
-    assert.equal(await switched.page.evaluate(() => document.body.dataset.layout), 'transcript');
+    assert.equal(await switched.page.evaluate(() => document.body.dataset.layout), 'text-view');
     await switched.page.click('#layout');
     await nextFrame(switched.page);
     const fit = await fitWithLines(switched.page);
@@ -299,7 +299,7 @@ for (const size of switchedTo) {
 
 // Zoom as the browser does it: at 200% each CSS pixel takes two of the
 // screen's, and the window holds half as many. The game's text is never
-// smaller on the screen for it, in the terminal or in the transcript the
+// smaller on the screen for it, in the terminal or in the text view the
 // page may take instead, and the page still fits the window.
 const zoomedWindows = [
   { width: 1900, height: 1200 },
@@ -313,7 +313,7 @@ const gameTextOnScreen = (page) => page.evaluate(() => {
   const layout = document.body.dataset.layout;
   const px = layout === 'terminal'
     ? window.hostage.term.options.fontSize
-    : parseFloat(getComputedStyle(document.getElementById('transcript')).fontSize);
+    : parseFloat(getComputedStyle(document.getElementById('text-view-log')).fontSize);
   return { layout, onScreen: px * window.devicePixelRatio };
 });
 for (const size of zoomedWindows) {

@@ -20,12 +20,12 @@ export function readFixture(name) {
   return lines.map((line) => line.replace('@CONTACT_EMAIL@', contactEmail));
 }
 
-// Every transcript in tests/data, in each language: NAME.keys, a line "# what
+// Every scenario in tests/data, in each language: NAME.keys, a line "# what
 // it shows", then one command a line (an empty line is a key that ends a
 // wait without a prompt), and NAME.expected (Russian) or NAME.en.expected
 // (English), every row the player reads.
 export const languages = ['ru', 'en'];
-export function transcripts() {
+export function scenarios() {
   return readdirSync(dataDir)
     .filter((file) => file.endsWith('.keys'))
     .sort()
@@ -44,10 +44,10 @@ export function transcripts() {
     .flat();
 }
 
-const walkthrough = () => transcripts().find((t) => t.name === 'walkthrough' && t.language === 'ru');
+const walkthrough = () => scenarios().find((t) => t.name === 'walkthrough' && t.language === 'ru');
 // The walkthrough's commands, without the keys that end the two waits.
 export const walkthroughCommands = () => walkthrough().keys.filter((line) => line !== '');
-// The row of the first prompt, the Entrance's, as every transcript has it.
+// The row of the first prompt, the Entrance's, as every scenario has it.
 export const firstPromptRow = walkthrough().rows.findIndex((row) => row.startsWith('? '));
 
 // The terminal's state: `history` is every row up to the cursor's, the
@@ -96,7 +96,7 @@ export async function waitFor(page, what, check, timeoutMs = 10000) {
   }
 }
 
-// Waiting for a command on the transcript's row `index`: "? " and the
+// Waiting for a command on the scenario's row `index`: "? " and the
 // cursor shown after it.
 export const atPrompt = (index) => (s) =>
   s.cursorVisible && s.cursor.column === 2 && s.history.length - 1 === index && s.history[index] === '?';
@@ -114,6 +114,8 @@ export async function enterTheFlat(page) {
   await page.keyboard.press('Enter');
   await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
 }
+
+export const settle = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The first row that differs, rather than two long lists.
 export function firstDifference(expected, shown) {

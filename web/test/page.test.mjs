@@ -1,14 +1,14 @@
 // The page around the game: its title and how-to line, the keyboard on the
-// terminal at once, rows as text, the screen-reader mode, and another game
-// once one is over.
+// terminal at once, the screen-reader mode, frames and servers, the keyboard
+// around the terminal, forced colours and print.
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
-import { buildDir, engine, launch, openPage, pageIn, pageRunningFirst, pageUrl } from './browser.mjs';
-import { atOpening, atPrompt, enterTheFlat, firstPromptRow, terminalState, titles, typeCommand, waitFor } from './game-page.mjs';
+import { buildDir, engine, launch, openPage, pageIn, pageRunningFirst } from './browser.mjs';
+import { atOpening, atPrompt, enterTheFlat, firstPromptRow, settle, typeCommand, waitFor } from './game-page.mjs';
 
 let chromium;
 before(async () => { chromium = await launch(); });
@@ -44,283 +44,6 @@ test('the screen-reader mode is offered and turns on the terminal\'s', async () 
   await page.close();
 });
 
-test('once a game is over the page says so and starts another on request', async () => {
-  const { page, problems } = await openPage(chromium.browser);
-  const opening = await waitFor(page, 'the first opening', atOpening);
-  for (let game = 1; game <= 2; ++game) {
-    await waitFor(page, `the opening of game ${game}`, atOpening);
-    assert.equal(await page.$eval('#ended', (e) => e.hidden), true);
-    await page.keyboard.press('Enter');
-    await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
-    await typeCommand(page, 'exit');
-    const s = await waitFor(page, 'the end', (t) => t.state === 'ended');
-    assert.equal(s.status, 0);
-    assert.match(await page.$eval('#ended', (e) => e.checkVisibility() && e.textContent), /Игра окончена/);
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'again', 'the keyboard is on the button');
-    // Keys typed into the finished game are not kept for the next one.
-    await page.click('#terminal');
-    await page.keyboard.type('north');
-    await page.click('#again');
-  }
-  const s = await waitFor(page, 'the third opening', atOpening);
-  assert.deepEqual(s.history, opening.history, 'the new game starts on a cleared terminal');
-  assert.equal(await page.evaluate(() => document.querySelector('#terminal').contains(document.activeElement)), true);
-  await page.keyboard.press('Enter');
-  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
-  assert.deepEqual(problems, []);
-  await page.close();
-});
-
-// A game's call ends without unwinding its frames: whatever it took from
-// the stack and the heap, the next game finds free again.
-test('game after game, the stack and the heap are where the first game left them', async () => {
-  const { page, problems } = await openPage(chromium.browser);
-  const memory = () => page.evaluate(() => ({ stack: window.hostage.game.stackSave(), heapTop: window.hostage.game._sbrk(0) }));
-  let first;
-  for (let game = 1; game <= 5; ++game) {
-    await waitFor(page, `the opening of game ${game}`, atOpening);
-    await page.keyboard.press('Enter');
-    await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
-    await typeCommand(page, 'exit');
-    await waitFor(page, 'the end', (t) => t.state === 'ended');
-    if (game === 1) first = await memory();
-    else assert.deepEqual(await memory(), first, `after game ${game}`);
-    await page.click('#again');
-  }
-  assert.deepEqual(problems, []);
-  await page.close();
-});
-
-// The page's own words, as a player reads them.
-const ownWords = (page) => page.evaluate(() => [
-  document.title,
-  document.querySelector('#field').placeholder,
-  ...['#terminal', '#phone', '#transcript', '#esc'].map((id) => document.querySelector(id).getAttribute('aria-label')),
-  ...['#how', '#ended-text', '#again', '#reader-text', '#language', '#layout', '#layout-note', '#field-label']
-    .map((id) => document.querySelector(id).textContent),
-].join('\n'));
-const openingIn = (language) => (s) => atOpening(s) && s.screen[0].includes(titles[language]);
-
-test('the English page plays in English and says nothing in Russian', async () => {
-  const { page, problems } = await openPage(chromium.browser, pageIn('en'));
-  await waitFor(page, 'the English opening', openingIn('en'));
-  assert.equal(await page.title(), 'Hostage in the Underworld');
-  assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
-  const words = await ownWords(page);
-  for (const word of ['Latin', 'Enter', 'Backspace', 'Esc', 'help', 'Play in Russian']) assert.match(words, new RegExp(word));
-  assert.doesNotMatch(words, /[\u0400-\u04ff]/, 'a Russian word on the English page');
-  assert.deepEqual(problems, []);
-  await page.close();
-});
-
-test('the switch starts a new game in the other language, and back', async () => {
-  const { page, problems } = await openPage(chromium.browser);
-  await waitFor(page, 'the Russian opening', openingIn('ru'));
-  assert.equal(await page.$eval('#language', (e) => e.checkVisibility() && e.textContent), 'Играть по-английски');
-  await page.keyboard.press('Enter');
-  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
-  await page.click('#language');
-  await page.waitForFunction(() => document.documentElement.lang === 'en' && window.hostage?.game !== undefined);
-  await waitFor(page, 'the English opening', openingIn('en'));
-  assert.equal(await page.title(), 'Hostage in the Underworld');
-  await page.click('#language');
-  await page.waitForFunction(() => document.documentElement.lang === 'ru' && window.hostage?.game !== undefined);
-  await waitFor(page, 'the Russian opening again', openingIn('ru'));
-  assert.equal(await page.title(), 'Заложник на дне');
-  assert.deepEqual(problems, []);
-  await page.close();
-});
-
-// The address is the language: going back or forward to one with the other
-// language's fragment plays in that language.
-test('Back and Forward after the switch follow the address', async () => {
-  const { page, problems } = await openPage(chromium.browser, pageIn('ru'));
-  await waitFor(page, 'the Russian opening', openingIn('ru'));
-  await page.click('#language');
-  await page.waitForFunction(() => document.documentElement.lang === 'en' && window.hostage?.game !== undefined);
-  for (const [move, language] of [['back', 'ru'], ['forward', 'en']]) {
-    await page.evaluate((m) => { history[m](); }, move);
-    await page.waitForFunction((l) => location.hash === `#${l}` && document.documentElement.lang === l && window.hostage?.game !== undefined, {}, language);
-    await waitFor(page, `the opening after ${move}`, openingIn(language));
-  }
-  assert.deepEqual(problems, []);
-  await page.close();
-});
-
-// The emulator's own words in the screen-reader mode: more rows at once
-// than it reads out are announced in the page's words, not the emulator's
-// English.
-for (const language of ['ru', 'en']) {
-  test(`in the screen-reader mode, the emulator's announcements are in the page's language (${language})`, async () => {
-    const { page, problems } = await openPage(chromium.browser, pageIn(language));
-    await waitFor(page, 'the opening', openingIn(language));
-    await page.click('#reader');
-    await page.keyboard.press('Enter');
-    await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
-    // A key clears the live region: a paste of three commands, which
-    // answer with some 30 rows.
-    await page.evaluate(() => window.hostage.term.paste('help\rhelp\rhelp\r'));
-    await page.waitForFunction(() => (document.querySelector('.xterm-accessibility .live-region')?.textContent ?? '').split('\n').length > 21);
-    const said = await page.evaluate((l) => ({
-      text: document.querySelector('.xterm-accessibility .live-region').textContent,
-      words: hostageLanguage.words[l].tooMuchOutput,
-    }), language);
-    assert.ok(said.text.includes(said.words), said.text.slice(-200));
-    assert.doesNotMatch(said.text, language === 'en' ? /[\u0400-\u04ff]/ : /Too much output/);
-    assert.deepEqual(problems, []);
-    await page.close();
-  });
-}
-
-// Where the game cannot run, the page says why in its language, and shows
-// no terminal and no control that would do nothing; the switch to the
-// other language still works.
-const visibleParts = (page) => page.evaluate(() => ({
-  parts: ['#terminal', '#phone', '#how', '#layout', '#reader', '#language']
-    .filter((selector) => document.querySelector(selector).checkVisibility({ visibilityProperty: true })),
-  said: [...document.querySelectorAll('p')].filter((e) => e.checkVisibility()).map((e) => e.textContent.trim()).join('\n'),
-}));
-for (const language of ['ru', 'en']) {
-  test(`without WebAssembly the page says the game cannot run, in ${language}`, async () => {
-    const url = pageRunningFirst(`no-wasm-${language}`, 'delete window.WebAssembly;', { language });
-    const { page, problems } = await openPage(chromium.browser, url);
-    await page.waitForFunction(() => document.body.dataset.state !== undefined);
-    const seen = await visibleParts(page);
-    assert.deepEqual(seen.parts, ['#language']);
-    assert.match(seen.said, /WebAssembly/);
-    if (language === 'en') assert.doesNotMatch(seen.said, /[\u0400-\u04ff]/);
-    else assert.match(seen.said, /[\u0400-\u04ff]/);
-    assert.deepEqual(problems, []);
-    await page.close();
-  });
-}
-
-// With scripts off the page cannot tell its language, and says in both
-// that the game needs them.
-test('with scripts off the page says in both languages that the game needs them', async (t) => {
-  const page = await chromium.browser.newPage();
-  try {
-    if (typeof page.setJavaScriptEnabled !== 'function') return t.skip('this engine\'s driver cannot turn scripts off');
-    try {
-      await page.setJavaScriptEnabled(false);
-    } catch {
-      return t.skip('this engine\'s driver cannot turn scripts off');
-    }
-    await page.goto(pageIn('en'));
-    const seen = await visibleParts(page);
-    assert.deepEqual(seen.parts, []);
-    assert.match(seen.said, /JavaScript/);
-    assert.match(seen.said, /[\u0400-\u04ff]/);
-    assert.match(seen.said, /The game/);
-  } finally {
-    await page.close();
-  }
-});
-
-// Without a language in its address, the page follows the browser's
-// languages: English if English comes before Russian.
-const preferences = [
-  { languages: ['en-US', 'en'], language: 'en' },
-  { languages: ['de-DE', 'en-GB', 'ru'], language: 'en' },
-  { languages: ['ru-RU', 'en-US'], language: 'ru' },
-  { languages: ['fr-FR', 'de'], language: 'ru' },
-  { languages: [], language: 'ru' },
-];
-for (const { languages, language } of preferences) {
-  test(`the browser's languages [${languages.join(', ')}] give the page in ${language}`, async (t) => {
-    const probe = await chromium.browser.newPage();
-    const canScriptFirst = typeof probe.evaluateOnNewDocument === 'function';
-    await probe.close();
-    if (!canScriptFirst) return t.skip('this engine runs no script before the page');
-    const { page, problems } = await openPage(chromium.browser, pageUrl, {
-      beforeLoad: (p) => p.evaluateOnNewDocument((list) => {
-        Object.defineProperty(navigator, 'languages', { get: () => list });
-      }, languages),
-    });
-    await waitFor(page, 'the opening', openingIn(language));
-    assert.equal(await page.evaluate(() => document.documentElement.lang), language);
-    assert.deepEqual(problems, []);
-    await page.close();
-  });
-}
-
-// A game played to its end by `exit`, the last key (Enter) left to `enter`.
-async function playToEnd(page, enter = () => page.keyboard.press('Enter')) {
-  await waitFor(page, 'the opening', atOpening);
-  await page.keyboard.press('Enter');
-  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
-  await page.keyboard.type('exit');
-  await waitFor(page, 'the echo of exit', (s) => s.screen[firstPromptRow] === '? exit');
-  await enter();
-  return waitFor(page, 'the end', (s) => s.state === 'ended');
-}
-const settle = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-const keysAfterTheEnd = [
-  { name: 'an Enter at once after the end', ahead: async (page) => page.keyboard.press('Enter') },
-  {
-    name: 'an Enter held since before the end',
-    enter: (page) => page.keyboard.down('Enter'),
-    ahead: async (page) => {
-      await settle(600);
-      await page.keyboard.down('Enter');
-      await page.keyboard.up('Enter');
-    },
-  },
-];
-for (const c of keysAfterTheEnd) {
-  test(`${c.name} does not start another game`, async () => {
-    const { page, problems } = await openPage(chromium.browser);
-    const end = await playToEnd(page, c.enter && (() => c.enter(page)));
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
-    await c.ahead(page);
-    await settle(100);
-    const s = await terminalState(page);
-    assert.equal(s.state, 'ended');
-    assert.deepEqual(s.history, end.history, 'the closing screen is still shown');
-    // A deliberate press, once the end has settled, does.
-    await settle(500);
-    await page.keyboard.press('Enter');
-    await waitFor(page, 'another game', atOpening);
-    assert.deepEqual(problems, []);
-    await page.close();
-  });
-}
-
-// Keys typed before the game is there: the key that ends the opening's
-// wait, then the start of a command, or a whole game, which then ends
-// before the game has ever waited.
-const typedWhileLoading = [
-  { name: 'a command', command: 'x', until: ['the echo', (s) => s.screen[firstPromptRow] === '? x'] },
-  { name: 'a whole game', command: 'exit\r', until: ['the end', (s) => s.state === 'ended' && s.status === 0] },
-];
-
-// WebDriver runs no script before the page's own, which holding the game
-// back needs: not in WebKit.
-for (const c of typedWhileLoading) {
-  test(`keys typed while the game loads wait for it: ${c.name}`, { skip: engine === 'webkit' && 'WebKit is driven over WebDriver' }, async () => {
-    const page = await chromium.browser.newPage();
-    // The game held back a moment, as on a slow machine: its glue's
-    // factory, set by the glue's script, runs only later.
-    await page.evaluateOnNewDocument(() => {
-      let held;
-      Object.defineProperty(window, 'createHostage', {
-        configurable: true,
-        get: () => held,
-        set: (factory) => {
-          held = (...args) => new Promise((resolve) => setTimeout(resolve, 300)).then(() => factory(...args));
-        },
-      });
-    });
-    await page.goto(pageUrl);
-    await page.keyboard.press('Enter');
-    await page.keyboard.type(c.command);
-    assert.equal(await page.evaluate(() => window.hostage.game === undefined), true, 'the keys came before the game');
-    await waitFor(page, ...c.until);
-    await page.close();
-  });
-}
-
 // In a frame whose sandbox allows scripts and nothing more (no forms), the
 // text view plays: Enter in its field is taken from the key. The frame is
 // narrow, so the page takes the text view.
@@ -341,7 +64,7 @@ test('in a sandboxed frame that allows no forms, the text view plays', { skip: e
     }
   };
   await until('the wait for a key', (s) => s.state === 'playing' && s.wait === 'key');
-  assert.equal((await state()).layout, 'transcript');
+  assert.equal((await state()).layout, 'text-view');
   await frame.focus('#field');
   await page.keyboard.press('Enter');
   await until('the first prompt', (s) => s.wait === 'line');
@@ -504,7 +227,7 @@ for (const part of forcedColourParts) {
 // without the terminal or the page's controls; from either layout.
 const printedFrom = [
   { name: 'the terminal', size: { width: 1024, height: 720 } },
-  { name: 'the transcript', size: { width: 480, height: 360 } },
+  { name: 'the text view', size: { width: 480, height: 360 } },
 ];
 for (const from of printedFrom) {
   test(`printed from ${from.name}, the page is the game so far as text`, async (t) => {
@@ -521,7 +244,7 @@ for (const from of printedFrom) {
     }
     const printed = await page.evaluate(() => {
       const shown = (selector) => document.querySelector(selector).checkVisibility();
-      const log = document.getElementById('transcript');
+      const log = document.getElementById('text-view-log');
       const rows = [...log.querySelectorAll('.row')];
       const luminance = (colour) => {
         const [r, g, b] = colour.match(/[\d.]+/g).map(Number);

@@ -1,16 +1,16 @@
-// Every transcript of tests/data played on a phone through the command
+// Every scenario of tests/data played on a phone through the command
 // field, each command given as a soft keyboard gives it: the page's
-// transcript shows each row the player reads, the same rows as the game's
+// text view shows each row the player reads, the same rows as the game's
 // plain mode, and the game ends as it does there.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { buildDir, engine, launch, pageIn } from './browser.mjs';
-import { firstDifference, transcripts } from './game-page.mjs';
+import { firstDifference, scenarios } from './game-page.mjs';
 import {
-  atCommand, atKeyWait, atTitle, composeText, insertText, openOn, phone, pressEnter, transcriptState, waitForTranscript,
-} from './phone-page.mjs';
+  atCommand, atKeyWait, atTitle, composeText, insertText, openOn, phone, pressEnter, textViewState, waitForTextView,
+} from './text-view-page.mjs';
 
 // Mobile emulation, and keys given as a soft keyboard gives them, are
 // Chromium's.
@@ -35,44 +35,44 @@ const watchField = (page) => page.evaluate(() => {
 });
 
 for (const way of ways) {
-  for (const transcript of transcripts()) {
-    test(`${transcript.name} (${transcript.language}) ${way.name}: ${transcript.description}`, { skip }, async () => {
-      const { page, problems, cdp, context } = await openOn(chromium.browser, phone, pageIn(transcript.language));
-      const screenshots = way === ways[0] && transcript.name === 'walkthrough' && transcript.language === 'ru';
+  for (const scenario of scenarios()) {
+    test(`${scenario.name} (${scenario.language}) ${way.name}: ${scenario.description}`, { skip }, async () => {
+      const { page, problems, cdp, context } = await openOn(chromium.browser, phone, pageIn(scenario.language));
+      const screenshots = way === ways[0] && scenario.name === 'walkthrough' && scenario.language === 'ru';
       const shoot = async (moment) => {
         if (screenshots) await page.screenshot({ path: join(buildDir, `phone-${moment}.png`) });
       };
       mkdirSync(buildDir, { recursive: true });
-      let s = await waitForTranscript(page, 'the title', atTitle);
-      assert.equal(s.layout, 'transcript');
+      let s = await waitForTextView(page, 'the title', atTitle);
+      assert.equal(s.layout, 'text-view');
       await watchField(page);
       await page.focus('#field');
       let lastPrompt = null;
-      const commands = transcript.keys.filter((keys) => keys !== '').length;
+      const commands = scenario.keys.filter((keys) => keys !== '').length;
       let given = 0;
-      for (const keys of transcript.keys) {
+      for (const keys of scenario.keys) {
         if (keys === '') {
           const past = lastPrompt ?? -1;
-          s = await waitForTranscript(page, 'a wait for a key', (t) => atKeyWait(t) && t.rows.length > past);
+          s = await waitForTextView(page, 'a wait for a key', (t) => atKeyWait(t) && t.rows.length > past);
           if (lastPrompt === null) await shoot('opening');
           await pressEnter(page);
           continue;
         }
-        const index = transcript.rows.indexOf(`? ${keys}`, lastPrompt === null ? 0 : lastPrompt + 1);
-        assert.notEqual(index, -1, `the transcript has no prompt for '${keys}'`);
-        s = await waitForTranscript(page, `the prompt for '${keys}'`, atCommand(index));
-        assert.equal(firstDifference(transcript.rows.slice(0, index), s.rows), null, `before '${keys}'`);
+        const index = scenario.rows.indexOf(`? ${keys}`, lastPrompt === null ? 0 : lastPrompt + 1);
+        assert.notEqual(index, -1, `the scenario has no prompt for '${keys}'`);
+        s = await waitForTextView(page, `the prompt for '${keys}'`, atCommand(index));
+        assert.equal(firstDifference(scenario.rows.slice(0, index), s.rows), null, `before '${keys}'`);
         assert.equal(s.prompt, '?');
         if (++given === Math.ceil(commands / 2)) await shoot('mid-game');
         await way.type(cdp, keys);
-        assert.equal((await transcriptState(page)).field, keys, 'the field holds what was typed');
+        assert.equal((await textViewState(page)).field, keys, 'the field holds what was typed');
         await pressEnter(page);
         lastPrompt = index;
       }
 
-      s = await waitForTranscript(page, 'the end of the game', (t) => t.state === 'ended');
+      s = await waitForTextView(page, 'the end of the game', (t) => t.state === 'ended');
       assert.equal(s.status, 0);
-      assert.equal(firstDifference(transcript.rows, s.rows), null);
+      assert.equal(firstDifference(scenario.rows, s.rows), null);
       await shoot('end');
       const events = await page.evaluate(() => window.fieldEvents);
       if (way.type === composeText) {

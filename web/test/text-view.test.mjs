@@ -1,4 +1,4 @@
-// The page on phones and tablets: the transcript layout taken, readable,
+// The page on phones and tablets: the text view layout taken, readable,
 // never wider than the screen, a row set with leading blanks keeping its
 // place, its field in view above a soft keyboard;
 // the field's own rules; the command line and the waits for a key played
@@ -7,10 +7,10 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { engine, launch } from './browser.mjs';
-import { atOpening, firstDifference, terminalState, transcripts, waitFor } from './game-page.mjs';
+import { atOpening, firstDifference, terminalState, scenarios, waitFor } from './game-page.mjs';
 import {
-  atCommand, atKeyWait, atTitle, devices, insertText, openOn, viewport, phone, pressEnter, transcriptState, waitForTranscript,
-} from './phone-page.mjs';
+  atCommand, atKeyWait, atTitle, devices, insertText, openOn, viewport, phone, pressEnter, textViewState, waitForTextView,
+} from './text-view-page.mjs';
 
 // Mobile emulation, and keys given as a soft keyboard gives them, are
 // Chromium's.
@@ -19,8 +19,8 @@ let chromium;
 before(async () => { if (!skip) chromium = await launch(); });
 after(async () => { await chromium?.close(); });
 
-const walkthrough = transcripts().find((t) => t.name === 'walkthrough' && t.language === 'ru');
-const exitAtOnce = transcripts().find((t) => t.name === 'exit_at_once' && t.language === 'ru');
+const walkthrough = scenarios().find((t) => t.name === 'walkthrough' && t.language === 'ru');
+const exitAtOnce = scenarios().find((t) => t.name === 'exit_at_once' && t.language === 'ru');
 const kFirstPromptRow = walkthrough.rows.indexOf('? north');
 const kLineLimit = 255;
 const nextFrame = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
@@ -29,7 +29,7 @@ const nextFrame = (page) => page.evaluate(() => new Promise((resolve) => request
 const measure = (page) => page.evaluate(() => {
   const box = (element) => element.getBoundingClientRect().toJSON();
   const root = document.documentElement;
-  const log = document.getElementById('transcript');
+  const log = document.getElementById('text-view-log');
   const rows = [...log.querySelectorAll('.row')];
   const fontSize = (element) => parseFloat(getComputedStyle(element).fontSize);
   return {
@@ -59,13 +59,13 @@ const measure = (page) => page.evaluate(() => {
 const inView = (b, height, width) => b.top >= 0 && b.bottom <= height + 0.5 && b.left >= 0 && b.right <= width + 0.5;
 
 for (const device of devices) {
-  test(`${device.name}, ${device.width}x${device.height}: the transcript, readable, nothing sideways, the title in its place, the field above a keyboard`, { skip }, async () => {
+  test(`${device.name}, ${device.width}x${device.height}: the text view, readable, nothing sideways, the title in its place, the field above a keyboard`, { skip }, async () => {
     const { page, problems, context } = await openOn(chromium.browser, device);
-    const s = await waitForTranscript(page, 'the title', atTitle);
-    assert.equal(s.layout, 'transcript');
+    const s = await waitForTextView(page, 'the title', atTitle);
+    assert.equal(s.layout, 'text-view');
     await page.focus('#field');
     await pressEnter(page);
-    await waitForTranscript(page, 'the first prompt', atCommand(kFirstPromptRow));
+    await waitForTextView(page, 'the first prompt', atCommand(kFirstPromptRow));
     for (const [moment, height] of [['at first', device.height], ['with a soft keyboard open', Math.round(device.height * 0.45)]]) {
       await page.setViewport(viewport(device, height));
       await nextFrame(page);
@@ -90,9 +90,9 @@ for (const device of devices) {
   });
 }
 
-test('the field is a plain one for commands, labelled, and the transcript is read out as it grows', { skip }, async () => {
+test('the field is a plain one for commands, labelled, and the text view is read out as it grows', { skip }, async () => {
   const { page, problems, context } = await openOn(chromium.browser, phone);
-  await waitForTranscript(page, 'the title', atTitle);
+  await waitForTextView(page, 'the title', atTitle);
   const field = await page.$eval('#field', (e) => ({
     autocapitalize: e.getAttribute('autocapitalize'),
     autocomplete: e.getAttribute('autocomplete'),
@@ -105,24 +105,38 @@ test('the field is a plain one for commands, labelled, and the transcript is rea
   const named = async (selector) => (await page.accessibility.snapshot({ root: await page.$(selector), interestingOnly: false })).name;
   assert.equal(await named('#field'), 'Команда');
   assert.equal(await named('#esc'), 'Стереть строку (Esc)');
-  assert.deepEqual(await page.$eval('#transcript', (e) => [e.getAttribute('role'), e.getAttribute('aria-live')]), ['log', 'polite']);
+  assert.deepEqual(await page.$eval('#text-view-log', (e) => [e.getAttribute('role'), e.getAttribute('aria-live')]), ['log', 'polite']);
   assert.deepEqual(problems, []);
   await context.close();
 });
 
 test('the layout chosen with the switch is the one the page opens with next time', { skip }, async () => {
   const { page, problems, context } = await openOn(chromium.browser, phone);
-  await waitForTranscript(page, 'the title', atTitle);
+  await waitForTextView(page, 'the title', atTitle);
   // The emulator opens, with the game's screen, only once it is shown.
   assert.equal(await page.evaluate(() => document.querySelector('#terminal .xterm') === null), true);
-  for (const layout of ['terminal', 'transcript']) {
+  for (const layout of ['terminal', 'text-view']) {
     await page.tap('#layout');
-    assert.equal((await transcriptState(page)).layout, layout);
+    assert.equal((await textViewState(page)).layout, layout);
     if (layout === 'terminal') await page.waitForFunction(() => document.querySelector('.xterm-rows').textContent.includes('З А Л О Ж Н И К'));
     await page.reload();
-    await waitForTranscript(page, 'the title after a reload', atTitle);
-    assert.equal((await transcriptState(page)).layout, layout);
+    await waitForTextView(page, 'the title after a reload', atTitle);
+    assert.equal((await textViewState(page)).layout, layout);
   }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// A layout kept under a name the page does not know (an older page's) is
+// no choice: the window decides, as on a first visit.
+test('a layout kept under a name the page does not know leaves it to the window', { skip }, async () => {
+  const { page, problems, context } = await openOn(chromium.browser, phone);
+  await waitForTextView(page, 'the title', atTitle);
+  await page.evaluate(() => localStorage.setItem('hostage-layout', 'transcript'));
+  await page.reload();
+  await waitForTextView(page, 'the title after a reload', atTitle);
+  assert.equal((await textViewState(page)).layout, 'text-view');
+  assert.equal(await page.$eval('#field', (e) => e.checkVisibility()), true);
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -135,11 +149,11 @@ const keys = (text) => async ({ page }) => page.keyboard.type(text);
 const select = (from, to) => async ({ page }) => page.$eval('#field', (e, a, b) => e.setSelectionRange(a, b), from, to);
 // The terminal shows `row` as the command line being typed.
 const terminalShows = (row) => async ({ page }) => waitFor(page, `the terminal's '${row}'`, (s) => s.screen[s.cursor.row] === row);
-const fieldHolds = (text) => async ({ page }) => assert.equal((await transcriptState(page)).field, text);
-const promptIs = (text) => async ({ page }) => waitForTranscript(page, `the prompt '${text}'`, (s) => s.prompt === text);
+const fieldHolds = (text) => async ({ page }) => assert.equal((await textViewState(page)).field, text);
+const promptIs = (text) => async ({ page }) => waitForTextView(page, `the prompt '${text}'`, (s) => s.prompt === text);
 
 const longLine = 'abcdefghij'.repeat(30);
-// Each case starts at an empty prompt in the transcript layout; `rows` are
+// Each case starts at an empty prompt in the text view layout; `rows` are
 // the first rows it adds.
 const lineCases = [
   { name: 'a word replaced before Enter, as autocorrect does', steps: [type('look dor'), select(5, 8), type('door'), fieldHolds('look door'), enter], rows: ['? look door'] },
@@ -160,7 +174,7 @@ const lineCases = [
     rows: ['? north'],
   },
   {
-    name: 'switched to the transcript mid-line, the line shows at the field',
+    name: 'switched to the text view mid-line, the line shows at the field',
     steps: [tap('#layout'), keys('lo'), terminalShows('? lo'), tap('#layout'), promptIs('? lo'), type('ok'), enter],
     rows: ['? look'],
   },
@@ -168,25 +182,25 @@ const lineCases = [
 
 test('the command line through the field', { skip }, async (t) => {
   const { page, problems, cdp, context } = await openOn(chromium.browser, phone);
-  await waitForTranscript(page, 'the title', atTitle);
+  await waitForTextView(page, 'the title', atTitle);
   await page.focus('#field');
   await pressEnter(page);
-  let s = await waitForTranscript(page, 'the first prompt', atCommand(kFirstPromptRow));
+  let s = await waitForTextView(page, 'the first prompt', atCommand(kFirstPromptRow));
   for (const c of lineCases) {
     await t.test(c.name, async () => {
       const before = s.rows.length;
       try {
         for (const step of c.steps) await step({ page, cdp });
-        s = await waitForTranscript(page, 'the next prompt', (u) => u.layout === 'transcript' && u.idle && u.wait === 'line' && u.rows.length > before + c.rows.length);
+        s = await waitForTextView(page, 'the next prompt', (u) => u.layout === 'text-view' && u.idle && u.wait === 'line' && u.rows.length > before + c.rows.length);
         assert.deepEqual(s.rows.slice(before, before + c.rows.length), c.rows);
         assert.equal(s.prompt, '?', 'nothing left on the next command line');
         assert.equal(s.field, '');
       } finally {
-        // The next case starts in the transcript at an empty command line.
-        if ((await transcriptState(page)).layout !== 'transcript') await page.tap('#layout');
+        // The next case starts in the text view at an empty command line.
+        if ((await textViewState(page)).layout !== 'text-view') await page.tap('#layout');
         await page.$eval('#field', (e) => { e.value = ''; });
         await page.tap('#esc');
-        s = await waitForTranscript(page, 'an empty command line', (u) => u.idle && u.wait === 'line' && u.prompt === '?');
+        s = await waitForTextView(page, 'an empty command line', (u) => u.idle && u.wait === 'line' && u.prompt === '?');
       }
     });
   }
@@ -205,30 +219,30 @@ test('the command line through the field', { skip }, async (t) => {
 const waitEnders = [
   { name: 'an empty Enter', act: async ({ page }) => pressEnter(page) },
   { name: 'a typed line and Enter', act: async ({ page, cdp }) => { await insertText(cdp, 'north'); await pressEnter(page); } },
-  { name: 'a tap on the transcript', act: async ({ page }) => page.tap('#transcript') },
+  { name: 'a tap on the text view', act: async ({ page }) => page.tap('#text-view-log') },
   { name: 'the Esc button', act: async ({ page }) => page.tap('#esc') },
 ];
 for (const ender of waitEnders) {
   for (const [wait, which] of [['the introduction', 0], ['the lock', 1]]) {
     test(`${ender.name} ends the wait after ${wait}`, { skip }, async () => {
       const { page, problems, cdp, context } = await openOn(chromium.browser, phone);
-      await waitForTranscript(page, 'the title', atTitle);
+      await waitForTextView(page, 'the title', atTitle);
       await page.focus('#field');
       let waits = 0;
       let lastPrompt = -1;
       for (const line of walkthrough.keys) {
         if (line === '') {
-          await waitForTranscript(page, `the wait after ${wait}`, (u) => atKeyWait(u) && u.rows.length > lastPrompt);
+          await waitForTextView(page, `the wait after ${wait}`, (u) => atKeyWait(u) && u.rows.length > lastPrompt);
           if (waits++ === which) await ender.act({ page, cdp });
           else await pressEnter(page);
           continue;
         }
         lastPrompt = walkthrough.rows.indexOf(`? ${line}`, lastPrompt + 1);
-        await waitForTranscript(page, `the prompt for '${line}'`, atCommand(lastPrompt));
+        await waitForTextView(page, `the prompt for '${line}'`, atCommand(lastPrompt));
         await insertText(cdp, line);
         await pressEnter(page);
       }
-      const s = await waitForTranscript(page, 'the end', (u) => u.state === 'ended');
+      const s = await waitForTextView(page, 'the end', (u) => u.state === 'ended');
       assert.equal(firstDifference(walkthrough.rows, s.rows), null);
       assert.deepEqual(problems, []);
       await context.close();
@@ -238,35 +252,35 @@ for (const ender of waitEnders) {
 
 test('a long game keeps its last 10,000 rows, as the terminal keeps its scrollback', { skip }, async () => {
   const { page, problems, cdp, context } = await openOn(chromium.browser, phone);
-  await waitForTranscript(page, 'the title', atTitle);
+  await waitForTextView(page, 'the title', atTitle);
   await page.focus('#field');
   await pressEnter(page);
-  await waitForTranscript(page, 'the first prompt', atCommand(kFirstPromptRow));
+  await waitForTextView(page, 'the first prompt', atCommand(kFirstPromptRow));
   await insertText(cdp, 'look');
   await pressEnter(page);
-  const once = await waitForTranscript(page, 'the reply', (u) => u.idle && u.wait === 'line' && u.rows.length > kFirstPromptRow);
+  const once = await waitForTextView(page, 'the reply', (u) => u.idle && u.wait === 'line' && u.rows.length > kFirstPromptRow);
   // '? look', the room, a blank row.
   const look = once.rows.slice(kFirstPromptRow);
   // The same keys the field gives, 3,000 commands of them at once.
   await page.evaluate((keys) => window.hostage.bridge.press(keys), 'look\r'.repeat(3000));
-  const s = await waitForTranscript(page, 'the last reply', (u) => u.idle && u.wait === 'line', 60000);
+  const s = await waitForTextView(page, 'the last reply', (u) => u.idle && u.wait === 'line', 60000);
   assert.equal(s.rows.length, 10000);
   assert.deepEqual(s.rows.slice(-look.length), look, 'the newest rows last');
   assert.deepEqual(problems, []);
   await context.close();
 });
 
-test('three games in one load, each with a transcript of its own', { skip }, async () => {
+test('three games in one load, each with a text view of its own', { skip }, async () => {
   const { page, problems, cdp, context } = await openOn(chromium.browser, phone);
   for (let game = 1; game <= 3; ++game) {
-    await waitForTranscript(page, `the title of game ${game}`, (u) => atTitle(u) && u.state === 'playing');
-    await waitForTranscript(page, 'the wait after the introduction', atKeyWait);
+    await waitForTextView(page, `the title of game ${game}`, (u) => atTitle(u) && u.state === 'playing');
+    await waitForTextView(page, 'the wait after the introduction', atKeyWait);
     await page.focus('#field');
     await pressEnter(page);
-    await waitForTranscript(page, 'the first prompt', atCommand(kFirstPromptRow));
+    await waitForTextView(page, 'the first prompt', atCommand(kFirstPromptRow));
     await insertText(cdp, 'exit');
     await pressEnter(page);
-    const s = await waitForTranscript(page, 'the end', (u) => u.state === 'ended');
+    const s = await waitForTextView(page, 'the end', (u) => u.state === 'ended');
     assert.equal(s.status, 0);
     assert.equal(firstDifference(exitAtOnce.rows, s.rows), null, `game ${game}`);
     // The field asks for nothing once the game is over.
@@ -276,7 +290,7 @@ test('three games in one load, each with a transcript of its own', { skip }, asy
     await pressEnter(page);
     await page.tap('#again');
   }
-  await waitForTranscript(page, 'a fourth opening', (u) => atTitle(u) && atKeyWait(u));
+  await waitForTextView(page, 'a fourth opening', (u) => atTitle(u) && atKeyWait(u));
   assert.deepEqual(await page.$eval('#field', (e) => ({ disabled: e.disabled, hint: e.placeholder })), { disabled: false, hint: 'Enter — дальше' });
   await waitFor(page, 'the terminal following the new game too', atOpening);
   assert.deepEqual(problems, []);

@@ -1,15 +1,16 @@
-// The transcript: the game's plain lines as rows of text that wrap to the
+// The text view: the game's plain lines as rows of text that wrap to the
 // page's width, newest at the bottom, and a text field for the command
 // beside the prompt. What the field holds goes to the game on Enter as the
 // keys it is made of, then Enter, so the game's own editor takes the line
 // and the rows show the game's echo. `words` are the page's (language.js).
-'use strict';
-window.createTranscript = ({ send, words }) => {
-  const columns = 80;
-  // As many rows as the terminal keeps in its scrollback: a long game
-  // costs no more.
-  const keptRows = 10000;
-  const log = document.getElementById('transcript');
+import { terminalOptions } from './terminal-options.js';
+
+// As wide as the terminal, and as many rows as it keeps in its
+// scrollback: a long game costs no more.
+const { cols: columns, scrollback: keptRows } = terminalOptions;
+
+export const createTextView = ({ send, words }) => {
+  const log = document.getElementById('text-view-log');
   const rowsBox = document.getElementById('rows');
   const form = document.getElementById('command');
   const prompt = document.getElementById('prompt');

@@ -1,5 +1,5 @@
 // The game's page on a phone or a tablet, as Chromium's mobile emulation
-// makes one: its transcript, the command field, and keys given to the field
+// makes one: its text view, the command field, and keys given to the field
 // as a soft keyboard gives them.
 import { openPage } from './browser.mjs';
 import { titles } from './game-page.mjs';
@@ -31,13 +31,13 @@ export async function openOn(browser, device, url = undefined) {
   return { ...opened, cdp, context };
 }
 
-// What the page's transcript shows: its rows, the prompt beside the field,
+// What the page's text view shows: its rows, the prompt beside the field,
 // which kind of wait the game is in and whether it waits now.
-export function transcriptState(page) {
+export function textViewState(page) {
   return page.evaluate(() => {
     const form = document.getElementById('command');
     return {
-      rows: [...document.querySelectorAll('#transcript .row')].map((row) => row.textContent),
+      rows: [...document.querySelectorAll('#text-view-log .row')].map((row) => row.textContent),
       prompt: document.getElementById('prompt').textContent,
       field: document.getElementById('field').value,
       wait: form.dataset.wait,
@@ -49,10 +49,10 @@ export function transcriptState(page) {
   });
 }
 
-export async function waitForTranscript(page, what, check, timeoutMs = 10000) {
+export async function waitForTextView(page, what, check, timeoutMs = 10000) {
   const until = Date.now() + timeoutMs;
   for (;;) {
-    const seen = await transcriptState(page);
+    const seen = await textViewState(page);
     if (check(seen)) return seen;
     if (Date.now() > until) {
       throw new Error(`timed out waiting for ${what}; the last rows:\n${seen.rows.slice(-8).join('\n')}\n${JSON.stringify({ ...seen, rows: seen.rows.length })}`);
