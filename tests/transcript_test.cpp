@@ -89,7 +89,7 @@ TEST_P(Transcript, ShowsTheExpectedRows) {
   }
 }
 
-// A full screen that shows the plain lines beside it, as a page's transcript
+// A full screen that shows the plain lines beside it, as a page's text view
 // does, each command typed in two goes with a wait before each: the lines
 // are the plain transcript's rows, and every wait says whether a command
 // line is being typed (exactly when the lines end in its open prompt) and
@@ -109,7 +109,7 @@ TEST_P(Transcript, TheLinesBesideAFullScreenAreThePlainRows) {
     if (!line.empty()) halves.push_back(half);  // one for each prompt
   }
   TerminalSetup setup = testing::ScriptedTerminal::fullScreenSetup();
-  setup.linesBeside = true;
+  setup.textView = true;
   testing::ScriptedTerminal terminal(reads, setup);
   Console console(terminal);
   EXPECT_EQ(runGame(console, *languageNamed(language)), 0);

@@ -78,8 +78,8 @@ void Console::initConsole() {
     terminal_.change(sequences::kAutowrapOff, sequences::kAutowrapOn);
     terminal_.change(FullScreenView::scrollRegionFor(setup.rows), sequences::kResetScrollRegionInPlace);
     if (setup.marksPastes) terminal_.change(sequences::kBracketedPasteOn, sequences::kBracketedPasteOff);
-    linesBeside_ = setup.linesBeside;
-    if (linesBeside_) {
+    textView_ = setup.textView;
+    if (textView_) {
       // The lines show the game's echo: the terminal echoes nothing itself.
       view_ = std::make_unique<ViewPair>(std::move(view), std::make_unique<PlainView>(screen_, glyphs_, lines_, true));
     } else {
@@ -309,8 +309,8 @@ void Console::flush() {
 }
 
 void Console::writeOut(bool waiting) {
-  if (linesBeside_ && (waiting || !lines_.empty())) {
-    terminal_.writeLines(lines_, editing_ ? std::optional(line_.text()) : std::nullopt);
+  if (textView_ && (waiting || !lines_.empty())) {
+    terminal_.writeTextView(lines_, editing_ ? std::optional(line_.text()) : std::nullopt);
     lines_.clear();
   }
   if (out_.empty()) return;

@@ -131,7 +131,7 @@ class Console {
   std::unique_ptr<ScreenView> view_;
   std::string out_;
   // The plain lines of the screen, for a terminal that shows them beside it.
-  bool linesBeside_ = false;
+  bool textView_ = false;
   std::string lines_;
   bool editing_ = false;
   std::uint32_t place_ = 0;

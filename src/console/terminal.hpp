@@ -50,8 +50,8 @@ struct TerminalSetup {
   // same terminal: nothing typed is written a second time.
   bool echoInOutput = true;
   // Beside the full screen, the terminal shows the plain lines of the same
-  // cells too (writeLines): a page's transcript of the game.
-  bool linesBeside = false;
+  // cells too (writeTextView): a page's text view of the game.
+  bool textView = false;
   // The terminal is asked to mark each paste, so that a run ending inside
   // one can read the rest of it rather than leave it to whatever reads the
   // terminal next (a shell, which would run it).
@@ -106,11 +106,11 @@ class Terminal {
   // False once the output takes nothing more: it has gone, or the run was
   // asked to end while it was stalled. The next read() tells which.
   virtual bool write(std::string_view bytes) = 0;
-  // With TerminalSetup::linesBeside: more of the plain lines, and while a
+  // With TerminalSetup::textView: more of the plain lines, and while a
   // command line is being typed, what it holds so far (the lines show it
   // only once it is taken). Given at every wait for a key, even with no new
   // lines, so the terminal knows which kind of wait it is.
-  virtual void writeLines(std::string_view, std::optional<std::string_view>) {}
+  virtual void writeTextView(std::string_view, std::optional<std::string_view>) {}
   // Reads what is there into `buffer`; waits at most `timeout` (no value:
   // as long as it takes) for a first byte.
   virtual InputEvent read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) = 0;

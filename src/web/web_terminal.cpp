@@ -44,9 +44,9 @@ namespace hostage {
 TerminalSetup WebTerminal::open() {
   // The page's terminal sends DEL for Backspace and CR for Enter and takes
   // UTF-8, the setup's own glyphs; the page shows the game's plain lines
-  // too, as a transcript.
+  // too, in its text view.
   TerminalSetup setup;
-  setup.linesBeside = true;
+  setup.textView = true;
   setup.tooSmallNotice = tooSmallNotice_;
   return setup;
 }
@@ -61,7 +61,7 @@ bool WebTerminal::write(std::string_view bytes) {
   return true;
 }
 
-void WebTerminal::writeLines(std::string_view lines, std::optional<std::string_view> typed) {
+void WebTerminal::writeTextView(std::string_view lines, std::optional<std::string_view> typed) {
   bridgeLines(lines.data(), lines.size(), typed ? typed->data() : nullptr, typed ? typed->size() : 0);
 }
 

@@ -1,6 +1,6 @@
 // The terminal of a web page: the bytes go to the page's terminal emulator,
 // the keys come from its keyboard handling, and the plain lines of the same
-// screen go to the page's transcript. The page is always 80 by 25 and
+// screen go to the page's text view. The page is always 80 by 25 and
 // always UTF-8; nothing stops, resizes or ends it from outside.
 #pragma once
 
@@ -20,7 +20,7 @@ class WebTerminal final : public Terminal {
   TerminalSetup open() override;
   void change(std::string_view apply, std::string_view undo) override;
   bool write(std::string_view bytes) override;
-  void writeLines(std::string_view lines, std::optional<std::string_view> typed) override;
+  void writeTextView(std::string_view lines, std::optional<std::string_view> typed) override;
   // Takes one key press at a time, so that the console knows where each
   // ends. Suspends the program (and only here) until a key arrives or the
   // timeout passes; a zero timeout takes what the page has queued and returns.

@@ -35,7 +35,7 @@ void ScriptedTerminal::change(std::string_view apply, std::string_view undo) {
   undos_.emplace_back(undo);
 }
 
-void ScriptedTerminal::writeLines(std::string_view lines, std::optional<std::string_view> typed) {
+void ScriptedTerminal::writeTextView(std::string_view lines, std::optional<std::string_view> typed) {
   linesWrites_.push_back({std::string(lines), typed ? std::optional<std::string>(*typed) : std::nullopt});
 }
 

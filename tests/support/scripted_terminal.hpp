@@ -33,14 +33,14 @@ class ScriptedTerminal : public Terminal {
   TerminalSetup open() override;
   void change(std::string_view apply, std::string_view undo) override;
   bool write(std::string_view bytes) override;
-  void writeLines(std::string_view lines, std::optional<std::string_view> typed) override;
+  void writeTextView(std::string_view lines, std::optional<std::string_view> typed) override;
   InputEvent read(std::span<char> buffer, std::optional<std::chrono::milliseconds> timeout) override;
   void close() override;
   InputEvent suspend() override;
   [[noreturn]] void terminateBy(int signal) override;
 
   const std::string& output() const { return output_; }
-  // What writeLines was given, call by call.
+  // What writeTextView was given, call by call.
   struct LinesWrite {
     std::string lines;
     std::optional<std::string> typed;
