@@ -127,13 +127,11 @@ export const createTextView = ({ send, words, history = [], onHistory = () => {}
     pending.push({ kind: 'esc' });
     dispatch();
   };
-  // The field shows the line `by` steps newer or older in the history, its
-  // caret at the end.
+  // The field shows the line `by` steps newer or older in the history (its
+  // caret at the end, as a value set puts it).
   const step = (by) => {
     const line = sent.step(by, field.value);
-    if (line === null) return;
-    setField(line);
-    field.setSelectionRange(line.length, line.length);
+    if (line !== null) setField(line);
   };
   // Enter is taken from the key, as a sandbox without forms blocks the
   // submit; the submit stays for a soft keyboard's send key that comes

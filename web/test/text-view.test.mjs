@@ -174,6 +174,12 @@ const lineCases = [
     steps: [type('nor'), tap('#layout'), terminalShows('? nor'), keys('th'), terminalShows('? north'), enter, tap('#layout')],
     rows: ['? north'],
   },
+  // Cleaned up as a line is, but for the blank after its last word.
+  {
+    name: 'switched to the terminal after a word, the next word follows a blank',
+    steps: [type(' Take  '), tap('#layout'), terminalShows('? take'), keys('key'), terminalShows('? take key'), enter, tap('#layout')],
+    rows: ['? take key'],
+  },
   {
     name: 'switched to the text view mid-line, the line shows at the field',
     steps: [tap('#layout'), keys('lo'), terminalShows('? lo'), tap('#layout'), promptIs('? lo'), type('ok'), enter],
