@@ -215,9 +215,14 @@ test('ArrowUp and ArrowDown step through the lines sent, newest first, back to t
     await press(page, key);
     assert.deepEqual(await field(page), atEnd(shown), `${key} to '${shown}'`);
   }
-  // A line brought back and added to is sent as it now stands, and the
-  // game goes on after it as after one typed whole.
+  // A line brought back and added to is the line being typed: the newest
+  // is one step back from it. Sent, it goes as it now stands, and the game
+  // goes on after it as after one typed whole.
   await typeKeys(page, ' door');
+  await press(page, 'ArrowUp');
+  assert.deepEqual(await field(page), atEnd('north'));
+  await press(page, 'ArrowDown');
+  assert.deepEqual(await field(page), atEnd('look door'));
   await press(page, 'Enter');
   s = await nextPrompt(page, s);
   assert.equal(s.rows.findLast((row) => row.startsWith('? ')), '? look door');
