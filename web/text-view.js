@@ -24,7 +24,7 @@ export const createTextView = ({ send, words, history = [], onHistory = () => {}
   const decoder = new TextDecoder();
   const sent = createHistory(history, onHistory);
 
-  // Said beside the field while it holds letters the game would drop.
+  // Said over the field while it holds letters the game would drop.
   const showHint = () => {
     const shown = gameTakes(cleanLine(field.value)) ? '' : words.latinOnly;
     if (hint.textContent !== shown) hint.textContent = shown;
@@ -135,8 +135,9 @@ export const createTextView = ({ send, words, history = [], onHistory = () => {}
   };
   // Enter is taken from the key, as a sandbox without forms blocks the
   // submit; the submit stays for a soft keyboard's send key that comes
-  // without an Enter key. A key that ends a composition (WebKit tells it
-  // by keyCode 229 alone) is the composition's.
+  // without an Enter key. A key that is part of a composition (WebKit tells
+  // the one that ends it by keyCode 229 alone) is the composition's: its
+  // Enter, its Esc, its arrows among the keyboard's words.
   field.addEventListener('keydown', (event) => {
     const composing = event.isComposing || event.keyCode === 229;
     if (composing || event.altKey || event.ctrlKey || event.metaKey) return;
