@@ -31,6 +31,7 @@ export const words = {
     layoutNote: '— для телефона и программ чтения с экрана',
     keyWait: 'Enter — дальше',
     commandWait: 'команда, например look',
+    latinOnly: 'Команды набирайте латинскими буквами: переключите клавиатуру на английский.',
     switchTo: 'Играть по-английски',
     // The emulator's, in its screen-reader mode.
     tooMuchOutput: 'Слишком много строк, чтобы их зачитать: читайте строки терминала по одной',
@@ -53,6 +54,7 @@ export const words = {
     layoutNote: '— for phones and screen readers',
     keyWait: 'Press Enter to continue',
     commandWait: 'a command, such as look',
+    latinOnly: 'Commands are typed in Latin letters: switch the keyboard to English.',
     switchTo: 'Play in Russian',
     tooMuchOutput: 'Too many rows to read out: read the terminal\'s rows one by one',
     unavailable: 'The game cannot run in this browser: it has no WebAssembly, or has it turned off.',

@@ -3,20 +3,36 @@
 // beside the prompt. What the field holds goes to the game on Enter as the
 // keys it is made of, then Enter, so the game's own editor takes the line
 // and the rows show the game's echo. `words` are the page's (language.js).
+// `history`: the lines sent so far in this game, oldest first, for ArrowUp
+// and ArrowDown to step through; `onHistory(lines)` hears of each line
+// added to them, with them all.
+import { cleanLine, createHistory, gameTakes } from './field.js';
 import { terminalOptions } from './terminal-options.js';
 
 // As wide as the terminal, and as many rows as it keeps in its
 // scrollback: a long game costs no more.
 const { cols: columns, scrollback: keptRows } = terminalOptions;
 
-export const createTextView = ({ send, words }) => {
+export const createTextView = ({ send, words, history = [], onHistory = () => {} }) => {
   const log = document.getElementById('text-view-log');
   const rowsBox = document.getElementById('rows');
   const form = document.getElementById('command');
   const prompt = document.getElementById('prompt');
   const field = document.getElementById('field');
   const esc = document.getElementById('esc');
+  const hint = document.getElementById('field-hint');
   const decoder = new TextDecoder();
+  const sent = createHistory(history, onHistory);
+
+  // Said over the field while it holds letters the game would drop.
+  const showHint = () => {
+    const shown = gameTakes(cleanLine(field.value)) ? '' : words.latinOnly;
+    if (hint.textContent !== shown) hint.textContent = shown;
+  };
+  const setField = (text) => {
+    field.value = text;
+    showHint();
+  };
 
   // The row still being written (the prompt, while a line is typed).
   let open = '';
@@ -94,25 +110,53 @@ export const createTextView = ({ send, words }) => {
     send(keys);
   };
 
+  // A line with letters the game would drop stays in the field, with the
+  // hint beside it, rather than reach the game as less than was typed.
   const enter = (event) => {
     event.preventDefault();
-    pending.push({ kind: 'line', text: field.value });
-    field.value = '';
+    const line = cleanLine(field.value);
+    if (!gameTakes(line)) return;
+    pending.push({ kind: 'line', text: line });
+    sent.add(line);
+    setField('');
     dispatch();
+  };
+  const erase = () => {
+    setField('');
+    sent.edited();
+    pending.push({ kind: 'esc' });
+    dispatch();
+  };
+  // The field shows the line `by` steps newer or older in the history (its
+  // caret at the end, as a value set puts it).
+  const step = (by) => {
+    const line = sent.step(by, field.value);
+    if (line !== null) setField(line);
   };
   // Enter is taken from the key, as a sandbox without forms blocks the
   // submit; the submit stays for a soft keyboard's send key that comes
-  // without an Enter key. A key that ends a composition (WebKit tells it
-  // by keyCode 229 alone) is the composition's.
+  // without an Enter key. A key that is part of a composition (WebKit tells
+  // the one that ends it by keyCode 229 alone) is the composition's: its
+  // Enter, its Esc, its arrows among the keyboard's words.
   field.addEventListener('keydown', (event) => {
     const composing = event.isComposing || event.keyCode === 229;
-    if (event.key === 'Enter' && !composing && !event.altKey && !event.ctrlKey && !event.metaKey) enter(event);
+    if (composing || event.altKey || event.ctrlKey || event.metaKey) return;
+    if (event.key === 'Enter') enter(event);
+    else if (event.key === 'Escape') {
+      event.preventDefault();
+      erase();
+    } else if ((event.key === 'ArrowUp' || event.key === 'ArrowDown') && !event.shiftKey) {
+      event.preventDefault();
+      step(event.key === 'ArrowUp' ? -1 : 1);
+    }
+  });
+  field.addEventListener('input', () => {
+    sent.edited();
+    showHint();
   });
   form.addEventListener('submit', enter);
   esc.addEventListener('click', () => {
-    field.value = '';
-    pending.push({ kind: 'esc' });
-    dispatch();
+    erase();
     field.focus();
   });
   log.addEventListener('click', () => {
@@ -149,9 +193,11 @@ export const createTextView = ({ send, words }) => {
     // What the field holds, handed to the game's command line without its
     // Enter: the terminal shows it as typed there.
     handOver() {
-      if (field.value === '') return;
-      pending.push({ kind: 'keys', text: field.value });
-      field.value = '';
+      const line = cleanLine(field.value, { typing: true });
+      setField('');
+      sent.edited();
+      if (line === '') return;
+      pending.push({ kind: 'keys', text: line });
       dispatch();
     },
     focus() { field.focus({ preventScroll: true }); },
@@ -164,8 +210,10 @@ export const createTextView = ({ send, words }) => {
       field.placeholder = '';
       form.dataset.wait = 'none';
     },
-    // A new game: nothing of the last one, nothing it was sent.
+    // A new game: nothing of the last one, nothing it was sent, no lines
+    // to step back to.
     reset() {
+      sent.clear();
       field.disabled = false;
       esc.disabled = false;
       rowsBox.replaceChildren();
@@ -173,7 +221,7 @@ export const createTextView = ({ send, words }) => {
       typed = null;
       setIdle(false);
       pending.length = 0;
-      field.value = '';
+      setField('');
       showPrompt();
     },
   };

@@ -147,10 +147,10 @@ test('the page tells a screen reader what each part is, in Russian', async () =>
   // The end is said by a status line, not only shown.
   await page.keyboard.press('Enter');
   await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
-  assert.equal(await page.$eval('[role=status]', (e) => e.textContent), '');
+  assert.equal(await page.$eval('#ended [role=status]', (e) => e.textContent), '');
   await typeCommand(page, 'exit');
   await waitFor(page, 'the end', (s) => s.state === 'ended');
-  assert.equal(await page.$eval('[role=status]', (e) => e.textContent), 'Игра окончена.');
+  assert.equal(await page.$eval('#ended [role=status]', (e) => e.textContent), 'Игра окончена.');
   assert.deepEqual(problems, []);
   await page.close();
 });

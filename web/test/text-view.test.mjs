@@ -165,13 +165,20 @@ const lineCases = [
       return [line.slice(0, 80), line.slice(80, 160), line.slice(160, 240), line.slice(240)];
     })(),
   },
-  { name: 'Cyrillic letters are left out by the game', steps: [type('loжoЁk'), enter], rows: ['? look'] },
+  // Not the game's echo of what it took ('? '), but the line kept to be put right.
+  { name: 'a line in Cyrillic letters stays in the field', steps: [type('дщщл'), enter, fieldHolds('дщщл'), select(0, 4), type('look'), enter], rows: ['? look'] },
   { name: 'an empty Enter is an empty command', steps: [enter], rows: ['? '] },
   { name: 'the Esc button empties the field', steps: [type('take key'), tap('#esc'), fieldHolds(''), type('look'), enter], rows: ['? look'] },
   {
     name: 'switched to the terminal mid-line, the line goes on there',
     steps: [type('nor'), tap('#layout'), terminalShows('? nor'), keys('th'), terminalShows('? north'), enter, tap('#layout')],
     rows: ['? north'],
+  },
+  // Cleaned up as a line is, but for the blank after its last word.
+  {
+    name: 'switched to the terminal after a word, the next word follows a blank',
+    steps: [type(' Take  '), tap('#layout'), terminalShows('? take'), keys('key'), terminalShows('? take key'), enter, tap('#layout')],
+    rows: ['? take key'],
   },
   {
     name: 'switched to the text view mid-line, the line shows at the field',
