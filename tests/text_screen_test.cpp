@@ -167,5 +167,48 @@ TEST(TextScreen, WriteTextTellsRunsOfCellsUpToTheRowEnd) {
   EXPECT_EQ(screen.cursorColumn(), 0);
 }
 
+// A row's layout holds until the row is written again, scrolls away or the
+// screen is cleared: a mark never outlives the text it was set for.
+TEST(TextScreen, RowLayoutLastsAsLongAsItsText) {
+  struct Case {
+    const char* name;
+    // After "para" is written on row 22 and marked as going on.
+    void (*then)(TextScreen&);
+    int row;
+    RowLayout layout;
+  };
+  const Case cases[] = {
+      {"kept by a line advance", [](TextScreen& s) { s.writeChar(TextScreen::kCarriageReturn); }, 22,
+       RowLayout::Continues},
+      {"kept while the next row is written",
+       [](TextScreen& s) { s.writeText("\rnext"); }, 22, RowLayout::Continues},
+      {"the next row has its own", [](TextScreen& s) { s.writeText("\rnext"); }, 23, RowLayout::AsShown},
+      {"moves up with its row", [](TextScreen& s) { s.writeText("\r\r"); }, 21, RowLayout::Continues},
+      {"not left on the row it scrolled from", [](TextScreen& s) { s.writeText("\r\r"); }, 22,
+       RowLayout::AsShown},
+      {"the bottom row comes in without one",
+       [](TextScreen& s) {
+         s.writeChar(TextScreen::kCarriageReturn);
+         s.setRowLayout(RowLayout::Spaced);
+         s.writeChar(TextScreen::kCarriageReturn);
+       },
+       23, RowLayout::AsShown},
+      {"dropped when a cell of the row is written",
+       [](TextScreen& s) { s.writeText("\x1d!"); }, 22, RowLayout::AsShown},
+      {"dropped by a letter written alone", [](TextScreen& s) { s.writeChar('!'); }, 22, RowLayout::AsShown},
+      {"dropped by a clear", [](TextScreen& s) { s.clear(); }, 22, RowLayout::AsShown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextScreen screen;
+    screen.clear();
+    goTo(screen, 22, 0);
+    screen.writeText("para");
+    screen.setRowLayout(RowLayout::Continues);
+    c.then(screen);
+    EXPECT_EQ(screen.rowLayout(c.row), c.layout);
+  }
+}
+
 }  // namespace
 }  // namespace hostage

@@ -11,6 +11,7 @@
 
 #include "console/console.hpp"
 #include "console/cp866.hpp"
+#include "console/plain_view.hpp"
 #include "game/game.hpp"
 #include "game/language.hpp"
 #include "game/texts_english.hpp"
@@ -73,6 +74,40 @@ std::string diff(const std::vector<std::string>& expected, const std::vector<std
   return out.str();
 }
 
+// A row of the text view's lines: its text, and how it reads in a view
+// narrower than the screen, told by the mark it ends in.
+struct MarkedRow {
+  std::string text;
+  RowLayout layout;
+};
+std::vector<MarkedRow> markedRows(std::string_view lines) {
+  std::vector<MarkedRow> rows;
+  for (std::size_t start = 0; start < lines.size();) {
+    std::size_t end = lines.find('\n', start);
+    if (end == std::string_view::npos) end = lines.size();
+    std::string_view text = lines.substr(start, end - start);
+    RowLayout layout = RowLayout::AsShown;
+    if (text.ends_with(PlainView::kContinuesMark)) layout = RowLayout::Continues;
+    if (text.ends_with(PlainView::kSpacedMark)) layout = RowLayout::Spaced;
+    if (layout != RowLayout::AsShown) text.remove_suffix(1);
+    rows.push_back({std::string(text), layout});
+    start = end + 1;
+  }
+  return rows;
+}
+
+// The text view's lines of a whole run, played by the scenario's keys.
+std::string textViewLines(const fixtures::Scenario& scenario, const std::string& language) {
+  TerminalSetup setup = testing::ScriptedTerminal::fullScreenSetup();
+  setup.textView = true;
+  testing::ScriptedTerminal terminal(scenario.keys, setup);
+  Console console(terminal);
+  EXPECT_EQ(runGame(console, *languageNamed(language)), 0);
+  std::string lines;
+  for (const testing::ScriptedTerminal::LinesWrite& write : terminal.linesWrites()) lines += write.lines;
+  return lines;
+}
+
 class Transcript : public ::testing::TestWithParam<std::tuple<std::string, std::string>> {};
 
 TEST_P(Transcript, ShowsTheExpectedRows) {
@@ -131,13 +166,9 @@ TEST_P(Transcript, TheLinesBesideAFullScreenAreThePlainRows) {
     }
   }
   EXPECT_EQ(typedAtWaits, halves);
+  ASSERT_TRUE(lines.ends_with('\n')) << "the lines end in an open row";
   std::vector<std::string> rows;
-  for (std::size_t start = 0; start < lines.size();) {
-    const std::size_t end = lines.find('\n', start);
-    ASSERT_NE(end, std::string::npos) << "the lines end in an open row";
-    rows.push_back(lines.substr(start, end - start));
-    start = end + 1;
-  }
+  for (const MarkedRow& row : markedRows(lines)) rows.push_back(row.text);
   const std::vector<std::string> expected = scenario.expectedRows();
   if (rows != expected) ADD_FAILURE() << name << " (" << language << "): (row numbers: - expected, + shown)\n" << diff(expected, rows);
 }
@@ -168,6 +199,110 @@ TEST_P(EveryText, IsShownInSomeScenario) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryText, ::testing::ValuesIn(fixtures::kLanguages),
                          [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace hostage
+
+namespace hostage {
+namespace {
+
+using texts::Texts;
+constexpr RowLayout kAsShown = RowLayout::AsShown;
+constexpr RowLayout kGoesOn = RowLayout::Continues;
+constexpr RowLayout kSpaced = RowLayout::Spaced;
+
+// Rows that a screen shows together, each a text of the table, and how each
+// reads in a narrow view: prose runs on as one paragraph, a title stays
+// spaced, a list and a layout keep their rows.
+struct Shown {
+  std::string what;
+  std::vector<std::string_view Texts::*> lines;
+  texts::Block Texts::*block;
+  std::vector<RowLayout> layouts;
+};
+
+std::vector<std::string> rowsOf(const Texts& table, const Shown& shown) {
+  std::vector<std::string> rows;
+  for (const auto line : shown.lines) rows.push_back(testing::utf8(table.*line));
+  if (shown.block != nullptr) {
+    for (const std::string_view line : table.*shown.block) rows.push_back(testing::utf8(line));
+  }
+  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  return rows;
+}
+
+const std::vector<Shown> kShown = {
+    {"the title", {&Texts::title}, nullptr, {kSpaced}},
+    {"the introduction", {}, &Texts::introduction, {kGoesOn, kGoesOn, kGoesOn, kGoesOn, kAsShown}},
+    {"the note", {}, &Texts::note, {kGoesOn, kAsShown}},
+    {"help's columns", {}, &Texts::help, std::vector(7, kAsShown)},
+    {"the Entrance, closed",
+     {&Texts::entranceDoor, &Texts::entranceCupboardClosed}, nullptr, {kGoesOn, kAsShown}},
+    {"the Entrance, the documents in the cupboard",
+     {&Texts::entranceDoor, &Texts::entranceCupboardOpen, &Texts::entranceDocuments}, nullptr,
+     {kGoesOn, kGoesOn, kAsShown}},
+    {"the Entrance, the cupboard empty",
+     {&Texts::entranceDoor, &Texts::entranceCupboardOpen}, nullptr, {kGoesOn, kAsShown}},
+    {"the Hall", {}, &Texts::hallDescription, {kGoesOn, kGoesOn, kGoesOn, kAsShown}},
+    {"the Bedroom", {}, &Texts::bedroomDescription, {kGoesOn, kGoesOn, kAsShown}},
+    {"the lamp whole", {&Texts::lampWhole, &Texts::bedroomNorthExit}, nullptr, {kGoesOn, kAsShown}},
+    {"the lamp broken", {&Texts::lampBroken, &Texts::bedroomNorthExit}, nullptr, {kGoesOn, kAsShown}},
+    {"the lamp broken, the wire by it",
+     {&Texts::lampBroken, &Texts::wireByLamp, &Texts::bedroomNorthExit}, nullptr, {kGoesOn, kGoesOn, kAsShown}},
+    {"the vase whole", {&Texts::vaseWhole, &Texts::hallEndWindow}, nullptr, {kGoesOn, kAsShown}},
+    {"the vase broken", {&Texts::vaseBroken, &Texts::hallEndWindow}, nullptr, {kGoesOn, kAsShown}},
+    {"the vase broken, the key by it",
+     {&Texts::vaseBroken, &Texts::keyByVase, &Texts::hallEndWindow}, nullptr, {kGoesOn, kGoesOn, kAsShown}},
+    {"the Kitchen, the hammer there", {&Texts::kitchen, &Texts::hammerOnFloor}, nullptr, {kGoesOn, kAsShown}},
+    {"the inventory's list",
+     {&Texts::inventoryHeading, &Texts::inventoryHammer, &Texts::inventoryKey}, nullptr,
+     {kAsShown, kAsShown, kAsShown}},
+    {"the lock giving way", {}, &Texts::lockGivesWay, {kGoesOn, kAsShown}},
+    {"the ending", {}, &Texts::ending, {kGoesOn, kAsShown}},
+    {"the closing screen", {&Texts::gameOverBanner, &Texts::thanks, &Texts::signature}, nullptr,
+     {kSpaced, kAsShown, kAsShown}},
+};
+
+// Every screen of the table is shown in some scenario, its rows marked as
+// it says, in both languages; and no other row carries a mark, so a reply,
+// a blank or a prompt reads as it stands.
+TEST(TextViewMarks, EveryScreenReadsAsItIsLaidOut) {
+  for (const std::string& language : fixtures::kLanguages) {
+    const Texts& table = language == "en" ? texts::kEnglish : texts::kRussian;
+    std::vector<std::size_t> seen(kShown.size(), 0);
+    for (const std::string& name : fixtures::scenarioNames()) {
+      const std::vector<MarkedRow> rows = markedRows(textViewLines(fixtures::loadScenario(name, language), language));
+      std::vector<bool> covered(rows.size(), false);
+      for (std::size_t k = 0; k < kShown.size(); ++k) {
+        const Shown& shown = kShown[k];
+        const std::vector<std::string> texts = rowsOf(table, shown);
+        ASSERT_EQ(texts.size(), shown.layouts.size()) << shown.what;
+        for (std::size_t at = 0; at + texts.size() <= rows.size(); ++at) {
+          bool match = true;
+          for (std::size_t i = 0; i < texts.size(); ++i) match = match && rows[at + i].text == texts[i];
+          // A screen ends at a blank row, a prompt or the address under the
+          // signature: not where a longer one goes on.
+          const std::string_view next =
+              at + texts.size() < rows.size() ? std::string_view(rows[at + texts.size()].text) : "";
+          const bool whole = next.empty() || next.starts_with("?") || next.starts_with(texts::kClosingIndent);
+          if (!match || !whole) continue;
+          ++seen[k];
+          for (std::size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(rows[at + i].layout, shown.layouts[i])
+                << shown.what << " (" << language << ", " << name << "), row " << i << ": " << texts[i];
+            covered[at + i] = true;
+          }
+        }
+      }
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!covered[i]) {
+          EXPECT_EQ(rows[i].layout, kAsShown) << language << ", " << name << ": " << rows[i].text;
+        }
+      }
+    }
+    for (std::size_t k = 0; k < kShown.size(); ++k) EXPECT_GT(seen[k], 0u) << kShown[k].what << " (" << language << ")";
+  }
+}
 
 }  // namespace
 }  // namespace hostage

@@ -7,15 +7,17 @@
 // and ArrowDown to step through; `onHistory(lines)` hears of each line
 // added to them, with them all.
 import { cleanLine, createHistory, gameTakes } from './field.js';
+import { createRowsBox } from './row-elements.js';
+import { describeRows } from './rows.js';
 import { terminalOptions } from './terminal-options.js';
 
-// As wide as the terminal, and as many rows as it keeps in its
-// scrollback: a long game costs no more.
-const { cols: columns, scrollback: keptRows } = terminalOptions;
+// As many rows as the terminal keeps in its scrollback: a long game costs
+// no more.
+const { scrollback: keptRows } = terminalOptions;
 
 export const createTextView = ({ send, words, history = [], onHistory = () => {} }) => {
   const log = document.getElementById('text-view-log');
-  const rowsBox = document.getElementById('rows');
+  const rowsBox = createRowsBox(document.getElementById('rows'), keptRows);
   const form = document.getElementById('command');
   const prompt = document.getElementById('prompt');
   const field = document.getElementById('field');
@@ -34,8 +36,10 @@ export const createTextView = ({ send, words, history = [], onHistory = () => {}
     showHint();
   };
 
-  // The row still being written (the prompt, while a line is typed).
+  // The row still being written (the prompt, while a line is typed), and
+  // the rows of a paragraph whose last row has yet to come.
   let open = '';
+  let held = [];
   // What the game's command line holds, or null when the game waits for
   // any key rather than for a command.
   let typed = null;
@@ -48,28 +52,6 @@ export const createTextView = ({ send, words, history = [], onHistory = () => {}
   };
   // What the player did that the game has yet to take, in order.
   const pending = [];
-
-  // A row as the screen set it: its leading blanks are a box that keeps
-  // their width while the page is wide enough and narrows with it
-  // otherwise, so a centred row stays centred and a right-aligned one
-  // right-aligned; the rest wraps.
-  const row = (text) => {
-    const element = document.createElement('div');
-    element.className = 'row';
-    const rest = text.trimStart();
-    const lead = text.length - rest.length;
-    if (lead > 0 && rest.length > 0) {
-      const box = document.createElement('span');
-      box.className = 'lead';
-      box.textContent = text.slice(0, lead);
-      const share = lead / Math.max(lead, columns - rest.length);
-      box.style.width = `max(0px, min(${lead}ch, calc((100% - ${rest.length}ch) * ${share.toFixed(4)})))`;
-      element.append(box, rest);
-    } else {
-      element.textContent = text;
-    }
-    return element;
-  };
 
   const showPrompt = () => {
     const shown = typed === null ? '' : `${open.trimEnd()} ${typed}`.trimEnd();
@@ -173,11 +155,12 @@ export const createTextView = ({ send, words, history = [], onHistory = () => {}
     // it waits for any key).
     lines(bytes, line) {
       const text = open + decoder.decode(bytes, { stream: true });
-      const rows = text.split('\n');
-      open = rows.pop();
+      const lines = text.split('\n');
+      open = lines.pop();
+      const { rows, held: rest } = describeRows([...held, ...lines]);
+      held = rest;
       if (rows.length > 0) {
-        rowsBox.append(...rows.slice(-keptRows).map(row));
-        for (let extra = rowsBox.childElementCount - keptRows; extra > 0; --extra) rowsBox.firstElementChild.remove();
+        rowsBox.append(rows);
         keepLastInView();
       }
       typed = line === null ? null : decoder.decode(line);
@@ -216,8 +199,9 @@ export const createTextView = ({ send, words, history = [], onHistory = () => {}
       sent.clear();
       field.disabled = false;
       esc.disabled = false;
-      rowsBox.replaceChildren();
+      rowsBox.clear();
       open = '';
+      held = [];
       typed = null;
       setIdle(false);
       pending.length = 0;

@@ -81,7 +81,7 @@ void Console::initConsole() {
     textView_ = setup.textView;
     if (textView_) {
       // The lines show the game's echo: the terminal echoes nothing itself.
-      view_ = std::make_unique<ViewPair>(std::move(view), std::make_unique<PlainView>(screen_, glyphs_, lines_, true));
+      view_ = std::make_unique<ViewPair>(std::move(view), std::make_unique<PlainView>(screen_, glyphs_, lines_, true, true));
     } else {
       view_ = std::move(view);
     }
@@ -97,8 +97,9 @@ void Console::printText(std::string_view cp866) { screen_.writeText(cp866); }
 
 void Console::newLine() { screen_.writeChar(TextScreen::kCarriageReturn); }
 
-void Console::printLine(std::string_view cp866) {
+void Console::printLine(std::string_view cp866, RowLayout layout) {
   printText(cp866);
+  screen_.setRowLayout(layout);
   newLine();
 }
 

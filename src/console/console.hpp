@@ -51,7 +51,8 @@ class Console {
   void clearScreen();
   void printText(std::string_view cp866);
   void newLine();
-  void printLine(std::string_view cp866);
+  // The text, how its row reads in a narrower view, then a line advance.
+  void printLine(std::string_view cp866, RowLayout layout = RowLayout::AsShown);
 
   // "? ", one edited line until Enter, the row ended; returns its first field.
   std::string readCommandLine();

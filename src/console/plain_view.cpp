@@ -4,8 +4,25 @@
 
 namespace hostage {
 
-PlainView::PlainView(const TextScreen& screen, const Glyphs& glyphs, std::string& out, bool writeTyped)
-    : screen_(screen), glyphs_(glyphs), out_(out), writeTyped_(writeTyped) {}
+PlainView::PlainView(const TextScreen& screen, const Glyphs& glyphs, std::string& out, bool writeTyped,
+                     bool markRows)
+    : screen_(screen), glyphs_(glyphs), out_(out), writeTyped_(writeTyped), markRows_(markRows) {}
+
+void PlainView::endRow(int row) {
+  if (markRows_) {
+    switch (screen_.rowLayout(row)) {
+      case RowLayout::AsShown:
+        break;
+      case RowLayout::Continues:
+        out_ += kContinuesMark;
+        break;
+      case RowLayout::Spaced:
+        out_ += kSpacedMark;
+        break;
+    }
+  }
+  out_ += '\n';
+}
 
 void PlainView::appendCells(int row, int fromColumn) {
   int end = TextScreen::kWidth;
@@ -16,7 +33,7 @@ void PlainView::appendCells(int row, int fromColumn) {
 void PlainView::writeRowsThrough(int lastRow) {
   for (; pendingRow_ <= lastRow; ++pendingRow_) {
     appendCells(pendingRow_, writtenColumns_);
-    out_ += '\n';
+    endRow(pendingRow_);
     writtenColumns_ = 0;
   }
 }
@@ -52,7 +69,7 @@ void PlainView::scrolling() {
   if (pendingRow_ == 0) {
     // Only a line typed on and on could get here: keep its top row.
     appendCells(0, writtenColumns_);
-    out_ += '\n';
+    endRow(0);
     writtenColumns_ = 0;
   } else {
     --pendingRow_;

@@ -7,6 +7,13 @@
 // up to the prompt before the wait for the first key; what is typed on it
 // (with any run-on rows) goes out when the line is taken, so erasing back
 // across a run-on row has settled before anything of it is written.
+//
+// For a view narrower than the screen (the page's text view), a row may end
+// in a mark just before its line feed, telling how it reads there
+// (RowLayout): kContinuesMark for a row whose paragraph goes on in the next
+// row, kSpacedMark for a spaced title. The marks are C0 controls, which no
+// row holds otherwise: the glyphs show a control byte as a stand-in, and
+// what is typed is printable ASCII. Lines for a pipe or a file carry none.
 #pragma once
 
 #include <string>
@@ -18,9 +25,14 @@ namespace hostage {
 
 class PlainView final : public ScreenView {
  public:
+  static constexpr char kContinuesMark = '\x1e';
+  static constexpr char kSpacedMark = '\x1f';
+
   // `writeTyped`: write what was typed after the prompt; off when the
-  // terminal has echoed the line itself.
-  PlainView(const TextScreen& screen, const Glyphs& glyphs, std::string& out, bool writeTyped);
+  // terminal has echoed the line itself. `markRows`: end rows in their
+  // marks.
+  PlainView(const TextScreen& screen, const Glyphs& glyphs, std::string& out, bool writeTyped,
+            bool markRows = false);
 
   void cellsWritten(int, int, int) override {}
   void lineAdvancing(int row) override;
@@ -38,6 +50,8 @@ class PlainView final : public ScreenView {
  private:
   // The cells of `row` from `fromColumn` to its last non-blank one.
   void appendCells(int row, int fromColumn);
+  // The line feed that ends `row`, after its mark.
+  void endRow(int row);
   // Rows from the first one not yet written in full up to `lastRow`.
   void writeRowsThrough(int lastRow);
   // The prompt row up to the end of the prompt.
@@ -47,6 +61,7 @@ class PlainView final : public ScreenView {
   const Glyphs& glyphs_;
   std::string& out_;
   const bool writeTyped_;
+  const bool markRows_;
   // The first row not yet written in full, and how much of it has been.
   int pendingRow_ = 0;
   int writtenColumns_ = 0;

@@ -7,6 +7,7 @@ namespace hostage {
 void TextScreen::clear() {
   const Cell blank{kBlank};
   for (auto& row : cells_) row.fill(blank);
+  layouts_.fill(RowLayout::AsShown);
   cursorRow_ = 0;
   cursorColumn_ = 0;
   if (observer_ != nullptr) observer_->cleared();
@@ -22,6 +23,7 @@ void TextScreen::writeChar(std::uint8_t c) {
     return;
   }
   cells_[cursorRow_][cursorColumn_] = Cell{c};
+  layouts_[cursorRow_] = RowLayout::AsShown;
   if (observer_ != nullptr) observer_->cellsWritten(cursorRow_, cursorColumn_, 1);
   if (++cursorColumn_ == kWidth) lineAdvance();
 }
@@ -37,6 +39,7 @@ void TextScreen::writeText(std::string_view text) {
     }
     // A run of stored characters up to the end of the row, told as one.
     const int startColumn = cursorColumn_;
+    layouts_[cursorRow_] = RowLayout::AsShown;
     auto& row = cells_[cursorRow_];
     while (at < text.size() && cursorColumn_ < kWidth) {
       const auto c = static_cast<std::uint8_t>(text[at]);
@@ -59,6 +62,8 @@ void TextScreen::lineAdvance() {
   if (observer_ != nullptr) observer_->scrolling();
   std::copy(cells_.begin() + 1, cells_.begin() + kWindowRows, cells_.begin());
   cells_[kBottomRow].fill(Cell{kBlank});
+  std::copy(layouts_.begin() + 1, layouts_.begin() + kWindowRows, layouts_.begin());
+  layouts_[kBottomRow] = RowLayout::AsShown;
 }
 
 void TextScreen::moveLeft() {

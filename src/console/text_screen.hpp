@@ -9,6 +9,14 @@
 
 namespace hostage {
 
+// How a row reads where a view is narrower than the screen's 80 columns
+// (the page's text view); the screen itself shows every row as it stands.
+enum class RowLayout : std::uint8_t {
+  AsShown,    // its blanks are its layout: a column, an indent, a blank row
+  Continues,  // one paragraph with the next row: the view may break them anew
+  Spaced,     // letters one blank apart, words two or more: broken only between words
+};
+
 struct Cell {
   std::uint8_t character = 0x20;  // a CP866 byte
 
@@ -47,6 +55,10 @@ class TextScreen {
   // stored at the print position, which then moves on.
   void writeChar(std::uint8_t c);
   void writeText(std::string_view text);
+  // How the print position's row reads, until a cell of it is written again,
+  // the screen is cleared or the row scrolls away.
+  void setRowLayout(RowLayout layout) { layouts_[cursorRow_] = layout; }
+  RowLayout rowLayout(int row) const { return layouts_[row]; }
 
   const Cell& cell(int row, int column) const { return cells_[row][column]; }
   int cursorRow() const { return cursorRow_; }
@@ -59,6 +71,7 @@ class TextScreen {
   void moveLeft();
 
   std::array<std::array<Cell, kWidth>, kHeight> cells_{};
+  std::array<RowLayout, kHeight> layouts_{};
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   bool cursorVisible_ = false;

@@ -70,10 +70,10 @@ Next escape(Session& session) {
     console.printLine(text.noDocuments);
     return kBackToPrompt;
   }
-  for (std::string_view line : text.lockGivesWay) console.printLine(line);
+  print(session, &Texts::lockGivesWay);
   pauseForKey(session, place::kLockWait);
   console.printLine(kBlank);
-  for (std::string_view line : text.ending) console.printLine(line);
+  print(session, &Texts::ending);
   console.printLine(kBlank);
   console.printLine(kBlank);
   return {Step::GameOver};

@@ -58,7 +58,7 @@ Next roomPrompt(Session& session, RoomCode room) {
 Next returnToRoomPrompt(const Session& session) { return {Step::RoomPrompt, session.world.currentRoom}; }
 
 Next showHelp(Session& session) {
-  for (std::string_view line : session.texts.help) session.console.printLine(line);
+  print(session, &Texts::help);
   session.console.printLine(kBlank);
   return {Step::ReturnToRoomPrompt};
 }
@@ -73,7 +73,7 @@ Next showInventory(Session& session) {
 
 [[noreturn]] void gameOver(Session& session) {
   Console& console = session.console;
-  console.printLine(session.texts.gameOverBanner);
+  print(session, &Texts::gameOverBanner);
   console.printLine(session.texts.thanks);
   console.printLine(session.texts.signature);
   // The address is plain ASCII, which CP866 shares.
@@ -101,6 +101,30 @@ Next take(Session& session, Next next) {
 
 }  // namespace
 
+void Paragraph::add(texts::Line row) {
+  if (held_) console_.printLine(*held_, RowLayout::Continues);
+  held_ = row;
+}
+
+void Paragraph::end() {
+  if (held_) console_.printLine(*held_);
+  held_.reset();
+}
+
+void print(Session& session, texts::Line texts::Texts::*line) {
+  session.console.printLine(session.texts.*line, texts::layoutOf(line));
+}
+
+void print(Session& session, texts::Block texts::Texts::*block) {
+  if (texts::flowOf(block) == texts::Flow::Rows) {
+    for (const std::string_view row : session.texts.*block) session.console.printLine(row);
+    return;
+  }
+  Paragraph paragraph(session.console);
+  for (const std::string_view row : session.texts.*block) paragraph.add(row);
+  paragraph.end();
+}
+
 void pauseForKey(Session& session, std::uint32_t place) {
   session.console.markPlace(place);
   // awaitKey blocks until a key is there without taking it: nothing spins.
@@ -115,12 +139,12 @@ namespace {
 [[noreturn]] void play(Console& console, const texts::Texts& text) {
   game::Session session{console, text, {}, {}};
   console.clearScreen();
-  console.printLine(text.title);
+  game::print(session, &texts::Texts::title);
   console.printLine(texts::kBlank);
-  for (std::string_view line : text.introduction) console.printLine(line);
+  game::print(session, &texts::Texts::introduction);
   console.printLine(texts::kBlank);
   game::pauseForKey(session, game::place::kIntroductionWait);
-  for (std::string_view line : text.note) console.printLine(line);
+  game::print(session, &texts::Texts::note);
   console.printLine(texts::kBlank);
 
   game::Next next{game::Step::EnterRoom, RoomCode::Entrance};

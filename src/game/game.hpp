@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "console/console.hpp"
 #include "game/language.hpp"
@@ -38,6 +39,24 @@ constexpr std::uint32_t roomPrompt(RoomCode room) { return 100 + static_cast<std
 
 // Waits for any key and drops it, showing nothing.
 void pauseForKey(Session& session, std::uint32_t place);
+
+// Prints the rows of one paragraph, each once the next has come, so that
+// every row but the last is marked as going on into the next.
+class Paragraph {
+ public:
+  explicit Paragraph(Console& console) : console_(console) {}
+  void add(texts::Line row);
+  // Prints the last row; the next add starts a paragraph of its own.
+  void end();
+
+ private:
+  Console& console_;
+  std::optional<texts::Line> held_;
+};
+
+// A line of the table, or a block's rows, laid out as the table marks them.
+void print(Session& session, texts::Line texts::Texts::*line);
+void print(Session& session, texts::Block texts::Texts::*block);
 
 }  // namespace game
 }  // namespace hostage

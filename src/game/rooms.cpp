@@ -159,15 +159,22 @@ const CommandEntry* findCommand(RoomCode code, std::string_view command) {
   return nullptr;
 }
 
+// A room's description is one paragraph, whichever of its lines are shown:
+// sentences that follow on, broken into rows only where a line of it ends.
 void describeRoom(Session& session, RoomCode code) {
+  Paragraph paragraph(session.console);
   for (const DescriptionLine& part : room(code).description) {
     if (part.flag != nullptr && session.world.*part.flag != part.value) continue;
     if (part.block != nullptr) {
-      for (const std::string_view line : session.texts.*part.block) session.console.printLine(line);
+      for (const std::string_view line : session.texts.*part.block) paragraph.add(line);
+    } else if (part.line != nullptr) {
+      paragraph.add(session.texts.*part.line);
     } else {
-      session.console.printLine(part.line != nullptr ? session.texts.*part.line : kBlank);
+      paragraph.end();
+      session.console.printLine(kBlank);
     }
   }
+  paragraph.end();
 }
 
 }  // namespace hostage::game

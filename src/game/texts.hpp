@@ -109,10 +109,43 @@ inline constexpr std::array kLines = {
     &Texts::wireLook, &Texts::documentsLook, &Texts::hammerLook, &Texts::notCarried, &Texts::noWire,
     &Texts::noDocuments,
 };
-inline constexpr std::array kBlocks = {
-    &Texts::introduction,    &Texts::note,         &Texts::help,   &Texts::hallDescription,
-    &Texts::bedroomDescription, &Texts::lockGivesWay, &Texts::ending,
+// How a block's rows read where a view is narrower than the screen: as one
+// paragraph, whose rows are broken only to fit the 80 columns and which the
+// view breaks again at its own width, or as rows that live by their layout.
+enum class Flow : std::uint8_t { Paragraph, Rows };
+struct BlockOf {
+  Block Texts::*block;
+  Flow flow;
 };
+inline constexpr std::array kBlocks = {
+    // Prose whose sentences run on from row to row.
+    BlockOf{&Texts::introduction, Flow::Paragraph},
+    // Two sentences of one note, the second the first's sequel.
+    BlockOf{&Texts::note, Flow::Paragraph},
+    // A heading and two columns, the dashes in theirs.
+    BlockOf{&Texts::help, Flow::Rows},
+    BlockOf{&Texts::hallDescription, Flow::Paragraph},
+    BlockOf{&Texts::bedroomDescription, Flow::Paragraph},
+    BlockOf{&Texts::lockGivesWay, Flow::Paragraph},
+    BlockOf{&Texts::ending, Flow::Paragraph},
+};
+// The lines spelt with their letters one blank apart and their words two or
+// more: broken, if at all, only between words.
+inline constexpr std::array kSpacedLines = {&Texts::title, &Texts::gameOverBanner};
+
+constexpr Flow flowOf(Block Texts::*block) {
+  for (const BlockOf& entry : kBlocks) {
+    if (entry.block == block) return entry.flow;
+  }
+  return Flow::Rows;
+}
+constexpr RowLayout layoutOf(Line Texts::*line) {
+  for (const auto spaced : kSpacedLines) {
+    if (spaced == line) return RowLayout::Spaced;
+  }
+  return RowLayout::AsShown;
+}
+
 static_assert(sizeof(Texts) == kLines.size() * sizeof(Line) + kBlocks.size() * sizeof(Block),
               "every member of Texts must be listed in kLines or kBlocks");
 static_assert([] {
@@ -123,7 +156,7 @@ static_assert([] {
   }
   for (std::size_t i = 0; i < kBlocks.size(); ++i) {
     for (std::size_t j = i + 1; j < kBlocks.size(); ++j) {
-      if (kBlocks[i] == kBlocks[j]) return false;
+      if (kBlocks[i].block == kBlocks[j].block) return false;
     }
   }
   return true;
@@ -133,8 +166,8 @@ static_assert([] {
 template <typename Visit>
 constexpr void forEachLine(const Texts& table, Visit visit) {
   for (const auto line : kLines) visit(table.*line);
-  for (const auto block : kBlocks) {
-    for (const std::string_view line : table.*block) visit(line);
+  for (const BlockOf& entry : kBlocks) {
+    for (const std::string_view line : table.*entry.block) visit(line);
   }
 }
 
@@ -147,9 +180,23 @@ static_assert(kWidestText < TextScreen::kWidth);
 // The help screen's column of dashes, after a blank.
 inline constexpr std::size_t kHelpDashColumn = 32;
 
+// Blanks, then letters one blank apart and words two or more blanks apart.
+constexpr bool isSpaced(std::string_view line) {
+  std::size_t at = line.find_first_not_of(' ');
+  if (at == std::string_view::npos || line.ends_with(' ')) return false;
+  while (at < line.size()) {
+    ++at;  // past a letter
+    while (at + 1 < line.size() && line[at] == ' ' && line[at + 1] != ' ') at += 2;
+    if (at == line.size()) return true;
+    if (line[at] != ' ') return false;  // two letters together
+    at = line.find_first_not_of(' ', at);
+  }
+  return true;
+}
+
 // The layout the screens depend on: every text within the width, the title
 // centred on the 80 columns (rounding to the left), help's dashes in their
-// column, the signature after the closing indent.
+// column, the signature after the closing indent, the spaced lines spaced.
 constexpr bool isLaidOut(const Texts& table) {
   bool fits = true;
   forEachLine(table, [&fits](std::string_view line) { fits = fits && line.size() <= kWidestText; });
@@ -165,7 +212,9 @@ constexpr bool isLaidOut(const Texts& table) {
   const bool signed_ = table.signature.starts_with(kClosingIndent) &&
                        table.signature.size() > kClosingIndent.size() &&
                        table.signature[kClosingIndent.size()] != ' ';
-  return fits && centred && dashes && signed_;
+  bool spaced = true;
+  for (const auto line : kSpacedLines) spaced = spaced && isSpaced(table.*line);
+  return fits && centred && dashes && signed_ && spaced;
 }
 
 // Written only in the characters a terminal's set must have to show the

@@ -49,6 +49,11 @@ export function textViewState(page) {
   });
 }
 
+// The words the text view's rows show, as the page lays them out (a
+// paragraph's rows joined or not), and the words of the screen's `rows`.
+export const shownWords = (page) => page.evaluate(() => document.getElementById('rows').innerText.split(/\s+/).filter(Boolean));
+export const wordsOf = (rows) => rows.join(' ').split(/\s+/).filter(Boolean);
+
 export async function waitForTextView(page, what, check, timeoutMs = 10000) {
   const until = Date.now() + timeoutMs;
   for (;;) {

@@ -1,7 +1,8 @@
 // Every scenario of tests/data played on a phone through the command
 // field, each command given as a soft keyboard gives it: the page's
-// text view shows each row the player reads, the same rows as the game's
-// plain mode, and the game ends as it does there.
+// text view shows every word the player reads, in the order of the game's
+// plain mode (its rows may join into paragraphs), and the game ends as it
+// does there.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -9,7 +10,8 @@ import { after, before, test } from 'node:test';
 import { buildDir, engine, launch, pageIn } from './browser.mjs';
 import { firstDifference, scenarios } from './game-page.mjs';
 import {
-  atCommand, atKeyWait, atTitle, composeText, insertText, openOn, phone, pressEnter, textViewState, waitForTextView,
+  atCommand, atKeyWait, atTitle, composeText, insertText, openOn, phone, pressEnter, shownWords, textViewState,
+  waitForTextView, wordsOf,
 } from './text-view-page.mjs';
 
 // Mobile emulation, and keys given as a soft keyboard gives them, are
@@ -61,7 +63,7 @@ for (const way of ways) {
         const index = scenario.rows.indexOf(`? ${keys}`, lastPrompt === null ? 0 : lastPrompt + 1);
         assert.notEqual(index, -1, `the scenario has no prompt for '${keys}'`);
         s = await waitForTextView(page, `the prompt for '${keys}'`, atCommand(index));
-        assert.equal(firstDifference(scenario.rows.slice(0, index), s.rows), null, `before '${keys}'`);
+        assert.equal(firstDifference(wordsOf(scenario.rows.slice(0, index)), await shownWords(page)), null, `before '${keys}'`);
         assert.equal(s.prompt, '?');
         if (++given === Math.ceil(commands / 2)) await shoot('mid-game');
         await way.type(cdp, keys);
@@ -72,7 +74,7 @@ for (const way of ways) {
 
       s = await waitForTextView(page, 'the end of the game', (t) => t.state === 'ended');
       assert.equal(s.status, 0);
-      assert.equal(firstDifference(scenario.rows, s.rows), null);
+      assert.equal(firstDifference(wordsOf(scenario.rows), await shownWords(page)), null);
       await shoot('end');
       const events = await page.evaluate(() => window.fieldEvents);
       if (way.type === composeText) {

@@ -49,10 +49,12 @@ const measure = (page) => page.evaluate(() => {
     // The spaced-out title, set in the middle of the terminal's row: its
     // text (after its leading blanks) and the row it is in.
     title: (() => {
-      const text = [...rows[0].childNodes].at(-1);
       const range = document.createRange();
-      range.selectNodeContents(text);
-      return { text: range.getBoundingClientRect().toJSON(), lines: range.getClientRects().length, row: box(rows[0]) };
+      range.selectNodeContents(rows[0]);
+      const lead = rows[0].querySelector('.lead');
+      if (lead) range.setStartAfter(lead);
+      const lines = new Set([...range.getClientRects()].map((rect) => Math.round(rect.top))).size;
+      return { text: range.getBoundingClientRect().toJSON(), lines, row: box(rows[0]) };
     })(),
   };
 });
