@@ -3,6 +3,7 @@
 // beside the prompt. What the field holds goes to the game on Enter as the
 // keys it is made of, then Enter, so the game's own editor takes the line
 // and the rows show the game's echo. `words` are the page's (language.js).
+import { createReadingPlace } from './reading-place.js';
 import { terminalOptions } from './terminal-options.js';
 
 // As wide as the terminal, and as many rows as it keeps in its
@@ -63,19 +64,7 @@ export const createTextView = ({ send, words }) => {
     if (field.placeholder !== hint) field.placeholder = hint;
   };
 
-  // The rows are laid out from the bottom up (see page.css), so the browser
-  // keeps the last in view as rows come and the size changes; this brings
-  // it back after the player has scrolled away, at the next frame, when
-  // the rows are laid out anyway.
-  let scrollOwed = false;
-  const keepLastInView = () => {
-    if (scrollOwed) return;
-    scrollOwed = true;
-    requestAnimationFrame(() => {
-      scrollOwed = false;
-      log.scrollTop = log.scrollHeight;
-    });
-  };
+  const { keepLastInView, keepPlace } = createReadingPlace(log, rowsBox);
 
   // Hands the game the next thing the player did, once it waits for it.
   const dispatch = () => {
@@ -115,13 +104,17 @@ export const createTextView = ({ send, words }) => {
     dispatch();
     field.focus();
   });
+  // A tap on the rows is for reading them: it opens no soft keyboard. A
+  // click gives the field the keyboard, as a desktop's does.
+  let touched = false;
+  log.addEventListener('pointerdown', (event) => { touched = event.pointerType !== 'mouse'; });
   log.addEventListener('click', () => {
     if (window.getSelection()?.toString()) return;  // selecting text, not tapping
     if (typed === null && idle) {
       pending.push({ kind: 'line', text: '' });
       dispatch();
     }
-    field.focus();
+    if (!touched) field.focus();
   });
 
   return {
@@ -156,12 +149,13 @@ export const createTextView = ({ send, words }) => {
     },
     focus() { field.focus({ preventScroll: true }); },
     keepLastInView,
+    keepPlace,
     // The game is over: nothing typed reaches it, and the field no longer
     // asks for a key or a command.
     ended() {
       field.disabled = true;
       esc.disabled = true;
-      field.placeholder = '';
+      field.placeholder = words.endWait;
       form.dataset.wait = 'none';
     },
     // A new game: nothing of the last one, nothing it was sent.
