@@ -5,8 +5,9 @@
 // (a soft keyboard opening, the phone turned), which rewraps the rows and
 // would move it.
 export function createReadingPlace(log, rowsBox) {
-  // The row at the top of the view and how far above the view's top it
-  // starts, or null while the last row is in view.
+  // The row at the top of the view and the share of it above the view's
+  // top (a row rewrapped at another width keeps the same share), or null
+  // while the last row is in view.
   let place = null;
   const logTop = () => log.getBoundingClientRect().top + log.clientTop;
   // Within a pixel of the bottom, as fractional sizes leave it.
@@ -26,7 +27,12 @@ export function createReadingPlace(log, rowsBox) {
   };
   const note = () => {
     const row = atBottom() ? null : topRow();
-    place = row === null ? null : { row, offset: logTop() - row.getBoundingClientRect().top };
+    if (row === null) {
+      place = null;
+      return;
+    }
+    const { top, height } = row.getBoundingClientRect();
+    place = { row, share: height > 0 ? (logTop() - top) / height : 0 };
   };
   log.addEventListener('scroll', note, { passive: true });
 
@@ -51,7 +57,8 @@ export function createReadingPlace(log, rowsBox) {
         keepLastInView();
         return;
       }
-      log.scrollTop += place.row.getBoundingClientRect().top + place.offset - logTop();
+      const { top, height } = place.row.getBoundingClientRect();
+      log.scrollTop += top + place.share * height - logTop();
     },
   };
 }
