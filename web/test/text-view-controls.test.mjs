@@ -308,3 +308,28 @@ test('the menu opens, is gone through and closes by keyboard', async () => {
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+// In every engine, a narrow window (a desktop's, with no phone emulated,
+// and as narrow as WebKit's window goes):
+// the controls large enough and apart, the menu folded or not, and the
+// rows most of the height, also in a window as short as a phone's with
+// its keyboard up.
+test('in a narrow window the controls are large enough and apart, and the rows most of the height', async () => {
+  const { page, problems } = await openPage(browser.browser, pageIn('ru'), { beforeLoad: (p) => p.setViewport({ width: 480, height: 800 }) });
+  await page.waitForFunction(() => window.hostage?.game !== undefined && document.body.dataset.layout === 'text-view');
+  for (const size of [{ width: 480, height: 800 }, { width: 480, height: 400 }]) {
+    await resizeTo(page, size);
+    for (const menu of ['folded', 'unfolded']) {
+      if (menu === 'unfolded') await unfoldMenu(page, 'click');
+      const m = await controlsShown(page);
+      const moment = `${size.width}x${size.height}, the menu ${menu}`;
+      assert.deepEqual(crampedControls(m), [], moment);
+      if (menu === 'unfolded') assert.deepEqual(m.hiddenInMenu, [], moment);
+      assert.ok(m.scrollWidth <= m.view.width, `${moment}: ${m.scrollWidth} px wide`);
+      assert.ok(m.log.height >= 0.7 * m.view.height, `${moment}: the rows ${m.log.height} px of ${m.view.height}`);
+    }
+    await page.keyboard.press('Escape');
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
