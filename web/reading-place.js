@@ -25,7 +25,12 @@ export function createReadingPlace(log, rowsBox) {
     }
     return rows[low] ?? null;
   };
+  // Where keepPlace scrolled to: not the player's scrolling, and noted
+  // again, rounded to the engine's pixels, it would drift change by change.
+  let placed = null;
   const note = () => {
+    if (log.scrollTop === placed) return;
+    placed = null;
     const row = atBottom() ? null : topRow();
     if (row === null) {
       place = null;
@@ -59,6 +64,7 @@ export function createReadingPlace(log, rowsBox) {
       }
       const { top, height } = place.row.getBoundingClientRect();
       log.scrollTop += top + place.share * height - logTop();
+      placed = log.scrollTop;
     },
   };
 }

@@ -187,9 +187,29 @@ test('the field\'s hint and border are readable, and the page is dark for native
 });
 
 // Scrolled back to a row, the player finds it still at the top of the
-// view as a soft keyboard opens, as the phone turns and turns back.
-test('a player who has scrolled back keeps their place as the view changes', { skip: mobileOnly }, async () => {
-  const { page, problems, context } = await openOn(browser.browser, phone);
+// view as a soft keyboard opens, as the phone turns and turns back; in
+// the other engines, as a narrow window changes as a phone's would.
+const turned = { width: phone.height, height: phone.width };
+const viewChanges = engine === 'chromium' ? {
+  open: () => openOn(browser.browser, phone),
+  steps: [
+    ['a soft keyboard up', viewport(phone, Math.round(phone.height / 2))],
+    ['the keyboard down', viewport(phone)],
+    ['the phone turned', viewport(turned)],
+    ['turned with a keyboard up', viewport(turned, Math.round(turned.height / 2))],
+    ['turned back', viewport(phone)],
+  ],
+} : {
+  open: () => openPage(browser.browser, pageIn('ru'), { beforeLoad: (p) => p.setViewport({ width: 480, height: 800 }) }),
+  steps: [
+    ['the window shorter', { width: 480, height: 400 }],
+    ['taller again', { width: 480, height: 800 }],
+    ['wider and short', { width: 760, height: 480 }],
+    ['back', { width: 480, height: 800 }],
+  ],
+};
+test('a player who has scrolled back keeps their place as the view changes', async () => {
+  const { page, problems, context } = await viewChanges.open();
   await waitForTextView(page, 'the title', atTitle);
   await page.evaluate(() => window.hostage.bridge.press(`\r${'look\r'.repeat(8)}`));
   await waitForTextView(page, 'the eighth reply', (s) => s.idle && s.wait === 'line' && s.rows.filter((row) => row === '? look').length === 8);
@@ -199,25 +219,20 @@ test('a player who has scrolled back keeps their place as the view changes', { s
   await frames(page);
   await page.evaluate((index) => document.querySelectorAll('#rows .row')[index].scrollIntoView({ block: 'start' }), readRow);
   await frames(page);
+  // The first row more than a pixel of which shows.
   const topRow = () => page.evaluate(() => {
     const log = document.getElementById('text-view-log');
     const top = log.getBoundingClientRect().top;
     return [...document.querySelectorAll('#rows .row')].findIndex((row) => row.getBoundingClientRect().bottom > top + 1);
   });
   assert.equal(await topRow(), readRow);
-  const turned = { width: phone.height, height: phone.width };
-  for (const [moment, size] of [
-    ['a soft keyboard up', viewport(phone, Math.round(phone.height / 2))],
-    ['the keyboard down', viewport(phone)],
-    ['the phone turned', viewport(turned)],
-    ['turned with a keyboard up', viewport(turned, Math.round(turned.height / 2))],
-    ['turned back', viewport(phone)],
-  ]) {
+  for (const [moment, size] of viewChanges.steps) {
     await resizeTo(page, size);
+    assert.equal(await textViewState(page).then((s) => s.layout), 'text-view', moment);
     assert.equal(await topRow(), readRow, moment);
   }
   assert.deepEqual(problems, []);
-  await context.close();
+  await (context ?? page).close();
 });
 
 // At a prompt a tap on the rows is for reading them, and brings up no
