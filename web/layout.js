@@ -28,14 +28,18 @@ export const createLayout = ({ term, textView, onOpen }) => {
   const textViewBox = document.getElementById('text-view');
   const aside = document.getElementById('aside');
   const toggle = document.getElementById('layout');
+  const smallCells = document.getElementById('small-cells');
   const coarse = matchMedia('(pointer: coarse)');
   // Narrower cells are too small to read.
   const minCellWidth = 8;
   const storageKey = 'hostage-layout';
 
   // A page opened from disk may be refused storage: then nothing is kept.
-  // A name it does not know (an older page's) is no choice.
+  // A name it does not know (an older page's) is no choice. A choice not
+  // kept (cells too small to read) holds for this load.
+  let choice = null;
   const chosen = () => {
+    if (choice !== null) return choice;
     let name = null;
     try { name = localStorage.getItem(storageKey); } catch { /* not kept */ }
     return name === 'terminal' || name === 'text-view' ? name : null;
@@ -163,6 +167,12 @@ export const createLayout = ({ term, textView, onOpen }) => {
       textView.keepLastInView();
     }
     if (hadKeyboard) focus();
+    sayIfSmall();
+  };
+  // The terminal shown with cells too small to read, as the player chose
+  // it, says so.
+  const sayIfSmall = () => {
+    smallCells.hidden = body.dataset.layout !== 'terminal' || cellWidth >= minCellWidth;
   };
   const preferred = () => chosen() ?? (coarse.matches || cellWidth < minCellWidth ? 'text-view' : 'terminal');
 
@@ -177,7 +187,7 @@ export const createLayout = ({ term, textView, onOpen }) => {
     const view = window.visualViewport;
     root.style.setProperty('--view-top', `${view ? view.offsetTop : 0}px`);
     root.style.setProperty('--view-height', `${room().height}px`);
-    textView.keepLastInView();
+    textView.keepPlace();
   };
 
   const resized = () => {
@@ -185,6 +195,7 @@ export const createLayout = ({ term, textView, onOpen }) => {
     followViewport();
     // Until the player chooses, the window decides.
     if (chosen() === null) show(preferred());
+    sayIfSmall();
   };
   // Again a frame on: WebKit tells of a new size before its layout has it.
   window.addEventListener('resize', () => {
@@ -199,8 +210,10 @@ export const createLayout = ({ term, textView, onOpen }) => {
 
   toggle.addEventListener('click', () => {
     const name = body.dataset.layout === 'text-view' ? 'terminal' : 'text-view';
-    keep(name);
+    choice = name;
     show(name);
+    // Cells too small to read are no layout to open with next time.
+    if (name === 'text-view' || cellWidth >= minCellWidth) keep(name);
     focus();
   });
 

@@ -10,6 +10,7 @@ import { GameBridge } from './bridge.js';
 import { attachKeyboard } from './keyboard.js';
 import { choose, other, words as allWords } from './language.js';
 import { createLayout } from './layout.js';
+import { attachMenu } from './menu.js';
 import { terminalOptions } from './terminal-options.js';
 import { createTextView } from './text-view.js';
 
@@ -28,6 +29,8 @@ import { createTextView } from './text-view.js';
   document.getElementById('esc').setAttribute('aria-label', words.erase);
   document.getElementById('layout').textContent = words.layout;
   document.getElementById('layout-note').textContent = words.layoutNote;
+  document.getElementById('small-cells').textContent = words.smallCells;
+  attachMenu({ label: words.menu });
   const switcher = document.getElementById('language');
   switcher.textContent = words.switchTo;
   // A new game in the other language: the page again, with its address

@@ -7,6 +7,7 @@
 // and ArrowDown to step through; `onHistory(lines)` hears of each line
 // added to them, with them all.
 import { cleanLine, createHistory, gameTakes } from './field.js';
+import { createReadingPlace } from './reading-place.js';
 import { createRowsBox } from './row-elements.js';
 import { describeRows } from './rows.js';
 import { terminalOptions } from './terminal-options.js';
@@ -61,19 +62,7 @@ export const createTextView = ({ send, words, history = [], onHistory = () => {}
     if (field.placeholder !== hint) field.placeholder = hint;
   };
 
-  // The rows are laid out from the bottom up (see page.css), so the browser
-  // keeps the last in view as rows come and the size changes; this brings
-  // it back after the player has scrolled away, at the next frame, when
-  // the rows are laid out anyway.
-  let scrollOwed = false;
-  const keepLastInView = () => {
-    if (scrollOwed) return;
-    scrollOwed = true;
-    requestAnimationFrame(() => {
-      scrollOwed = false;
-      log.scrollTop = log.scrollHeight;
-    });
-  };
+  const { keepLastInView, keepPlace } = createReadingPlace(log, document.getElementById('rows'));
 
   // Hands the game the next thing the player did, once it waits for it.
   const dispatch = () => {
@@ -141,13 +130,17 @@ export const createTextView = ({ send, words, history = [], onHistory = () => {}
     erase();
     field.focus();
   });
+  // A tap on the rows is for reading them: it opens no soft keyboard. A
+  // click gives the field the keyboard, as a desktop's does.
+  let touched = false;
+  log.addEventListener('pointerdown', (event) => { touched = event.pointerType !== 'mouse'; });
   log.addEventListener('click', () => {
     if (window.getSelection()?.toString()) return;  // selecting text, not tapping
     if (typed === null && idle) {
       pending.push({ kind: 'line', text: '' });
       dispatch();
     }
-    field.focus();
+    if (!touched) field.focus();
   });
 
   return {
@@ -185,12 +178,13 @@ export const createTextView = ({ send, words, history = [], onHistory = () => {}
     },
     focus() { field.focus({ preventScroll: true }); },
     keepLastInView,
+    keepPlace,
     // The game is over: nothing typed reaches it, and the field no longer
     // asks for a key or a command.
     ended() {
       field.disabled = true;
       esc.disabled = true;
-      field.placeholder = '';
+      field.placeholder = words.endWait;
       form.dataset.wait = 'none';
     },
     // A new game: nothing of the last one, nothing it was sent, no lines

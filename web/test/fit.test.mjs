@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { engine, launch, openPage, pageRunningFirst } from './browser.mjs';
 import { atOpening, atPrompt, enterTheFlat, firstPromptRow, typeCommand, waitFor } from './game-page.mjs';
+import { pressInMenu } from './text-view-page.mjs';
 
 let chromium;
 before(async () => { chromium = await launch(); });
@@ -40,7 +41,7 @@ for (const [size, measure] of windows.flatMap((w) => measures.map((m) => [w, m])
     await nextFrame();
     assert.equal(await page.evaluate(() => document.body.dataset.layout), size.chosen);
     if (size.chosen !== 'terminal') {
-      await page.click('#layout');
+      await pressInMenu(page, '#layout');
       await nextFrame();
     }
     const box = await page.$eval('.xterm-screen', (e) => e.getBoundingClientRect().toJSON());
@@ -96,7 +97,7 @@ for (const size of openings) {
     // terminal is shown.
     if (await page.evaluate(() => document.body.dataset.layout) === 'text-view') {
       assert.equal(await page.evaluate(() => document.querySelector('#terminal .xterm') === null), true);
-      await page.click('#layout');
+      await pressInMenu(page, '#layout');
     }
     await nextFrame(page);
     const { sizes, fitted } = await page.evaluate(() => ({ sizes: window.fontSizes, fitted: window.hostage.term.options.fontSize }));
@@ -154,8 +155,9 @@ const fitSizes = [
 ];
 // Windows too small for the terminal's cells, where the lines the
 // text view shows fewer of would leave room for larger ones: nudged by a
-// pixel and back, the page keeps the text view, with its lines across the
-// window (in 700x420 the terminal would have them beside it).
+// pixel and back, the page keeps the text view, with its rows and its
+// lines across the window (in 700x420 the terminal would have them beside
+// it).
 const tooSmall = [
   { width: 800, height: 550 },
   { width: 700, height: 420 },
@@ -169,8 +171,10 @@ for (const size of tooSmall) {
       await page.setViewport(step);
       await sized(page, step);
       assert.equal(await page.evaluate(() => document.body.dataset.layout), 'text-view', JSON.stringify(step));
-      const lines = await page.evaluate(() => document.getElementById('aside').getBoundingClientRect().width);
-      assert.ok(lines > step.width * 0.9, `lines ${lines} px wide in ${step.width} px`);
+      const [rows, lines] = await page.evaluate(() => ['text-view-log', 'command']
+        .map((id) => document.getElementById(id).getBoundingClientRect().width));
+      assert.ok(rows > step.width * 0.9, `rows ${rows} px wide in ${step.width} px`);
+      assert.ok(lines > step.width * 0.7, `the field's line ${lines} px wide in ${step.width} px`);
     }
     assert.deepEqual(problems, []);
     await page.close();
@@ -233,7 +237,7 @@ for (const size of fitSizes) {
         // A smaller window may show the text view: the line is typed in
         // the terminal all the same. The switch is remembered until the
         // fit is read, then forgotten for the next page.
-        if (await page.evaluate(() => document.body.dataset.layout) === 'text-view') await page.click('#layout');
+        if (await page.evaluate(() => document.body.dataset.layout) === 'text-view') await pressInMenu(page, '#layout');
         await page.keyboard.press('Enter');
         await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
         // Long enough to take the cursor near the terminal's right edge.
@@ -280,16 +284,18 @@ for (const size of switchedTo) {
     await switched.page.setViewport(size);
     await sized(switched.page, size);
     assert.equal(await switched.page.evaluate(() => document.body.dataset.layout), 'text-view');
-    await switched.page.click('#layout');
+    await pressInMenu(switched.page, '#layout');
     await nextFrame(switched.page);
     const fit = await fitWithLines(switched.page);
-    // The choice is kept, so the next page opens on the terminal.
+    // Cells this small are no choice the page keeps: the next page is told
+    // it as an older page kept it, and opens on the terminal.
+    await switched.page.evaluate(() => localStorage.setItem('hostage-layout', 'terminal'));
     const opened = await openPage(chromium.browser, undefined, { beforeLoad: (p) => p.setViewport(size) });
     await waitFor(opened.page, 'the opening', atOpening);
     await nextFrame(opened.page);
     const fresh = await fitWithLines(opened.page);
     await opened.page.evaluate(() => localStorage.clear());
-    assert.equal(fresh.layout, 'terminal', 'the choice kept for the next page');
+    assert.equal(fresh.layout, 'terminal', 'the kept choice');
     assert.deepEqual(fit, fresh);
     assert.deepEqual([...switched.problems, ...opened.problems], []);
     await switched.page.close();

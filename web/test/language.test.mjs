@@ -15,7 +15,7 @@ const ownWords = (page) => page.evaluate(() => [
   document.title,
   document.querySelector('#field').placeholder,
   ...['#terminal', '#text-view', '#text-view-log', '#esc'].map((id) => document.querySelector(id).getAttribute('aria-label')),
-  ...['#how', '#ended-text', '#again', '#reader-text', '#language', '#layout', '#layout-note', '#field-label']
+  ...['#how', '#ended-text', '#again', '#reader-text', '#language', '#layout', '#layout-note', '#field-label', '#menu', '#small-cells']
     .map((id) => document.querySelector(id).textContent),
 ].join('\n'));
 const openingIn = (language) => (s) => atOpening(s) && s.screen[0].includes(titles[language]);

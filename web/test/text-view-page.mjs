@@ -98,3 +98,15 @@ export async function composeText(cdp, text) {
 
 // Enter on the field as a soft keyboard's Enter key gives it.
 export const pressEnter = (page) => page.keyboard.press('Enter');
+
+// A press on one of the page's seldom used controls (`selector`: the
+// layout switch, the language, the screen-reader option), the text view's
+// menu unfolded first where it folds them; `how`: 'click' or 'tap'.
+export async function pressInMenu(page, selector, how = 'click') {
+  const folded = await page.evaluate(() => {
+    const menu = document.getElementById('menu');
+    return menu.checkVisibility() && menu.getAttribute('aria-expanded') === 'false';
+  });
+  if (folded) await page[how]('#menu');
+  await page[how](selector);
+}

@@ -6,10 +6,11 @@
 // one load.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { engine, launch } from './browser.mjs';
+import { join } from 'node:path';
+import { buildDir, engine, launch } from './browser.mjs';
 import { atOpening, firstDifference, terminalState, scenarios, waitFor } from './game-page.mjs';
 import {
-  atCommand, atKeyWait, atTitle, devices, insertText, openOn, viewport, phone, pressEnter, textViewState, waitForTextView,
+  atCommand, atKeyWait, atTitle, devices, insertText, openOn, viewport, phone, pressEnter, pressInMenu, textViewState, waitForTextView,
 } from './text-view-page.mjs';
 
 // Mobile emulation, and keys given as a soft keyboard gives them, are
@@ -112,22 +113,45 @@ test('the field is a plain one for commands, labelled, and the text view is read
   await context.close();
 });
 
-test('the layout chosen with the switch is the one the page opens with next time', { skip }, async () => {
-  const { page, problems, context } = await openOn(chromium.browser, phone);
-  await waitForTextView(page, 'the title', atTitle);
-  // The emulator opens, with the game's screen, only once it is shown.
-  assert.equal(await page.evaluate(() => document.querySelector('#terminal .xterm') === null), true);
-  for (const layout of ['terminal', 'text-view']) {
-    await page.tap('#layout');
-    assert.equal((await textViewState(page)).layout, layout);
-    if (layout === 'terminal') await page.waitForFunction(() => document.querySelector('.xterm-rows').textContent.includes('З А Л О Ж Н И К'));
-    await page.reload();
-    await waitForTextView(page, 'the title after a reload', atTitle);
-    assert.equal((await textViewState(page)).layout, layout);
-  }
-  assert.deepEqual(problems, []);
-  await context.close();
-});
+// The layout chosen with the switch is the one the page opens with next
+// time, but for a terminal whose cells would be too small to read (a
+// phone's): the page says so, and keeps that choice for this load alone,
+// whatever the window does meanwhile.
+const tablet = devices.find((d) => d.name === 'a tablet');
+const switches = [
+  { device: phone, smallCells: true, steps: [{ to: 'terminal', next: 'text-view' }] },
+  { device: tablet, smallCells: false, steps: [{ to: 'terminal', next: 'terminal' }, { to: 'text-view', next: 'text-view' }] },
+];
+for (const { device, smallCells, steps } of switches) {
+  test(`${device.name}: the layout chosen with the switch is kept for next time${smallCells ? ' unless the cells are too small to read' : ''}`, { skip }, async () => {
+    const { page, problems, context } = await openOn(chromium.browser, device);
+    await waitForTextView(page, 'the title', atTitle);
+    // The emulator opens, with the game's screen, only once it is shown.
+    assert.equal(await page.evaluate(() => document.querySelector('#terminal .xterm') === null), true);
+    for (const { to, next } of steps) {
+      await pressInMenu(page, '#layout', 'tap');
+      assert.equal((await textViewState(page)).layout, to);
+      if (to === 'terminal') {
+        await page.waitForFunction(() => document.querySelector('.xterm-rows').textContent.includes('З А Л О Ж Н И К'));
+        const notice = await page.$eval('#small-cells', (e) => (e.checkVisibility() ? e.textContent : null));
+        if (smallCells) assert.match(notice, /буквы терминала мельче, чем можно прочесть/);
+        else assert.equal(notice, null);
+        await page.screenshot({ path: join(buildDir, `terminal-chosen-${device.width}x${device.height}.png`) });
+        // Turned on its side, the page keeps the terminal chosen.
+        await page.setViewport(viewport({ width: device.height, height: device.width }));
+        await nextFrame(page);
+        await nextFrame(page);
+        assert.equal((await textViewState(page)).layout, 'terminal');
+        await page.setViewport(viewport(device));
+      }
+      await page.reload();
+      await waitForTextView(page, 'the title after a reload', atTitle);
+      assert.equal((await textViewState(page)).layout, next);
+    }
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+}
 
 // A layout kept under a name the page does not know (an older page's) is
 // no choice: the window decides, as on a first visit.
@@ -147,6 +171,7 @@ test('a layout kept under a name the page does not know leaves it to the window'
 const type = (text) => async ({ cdp }) => insertText(cdp, text);
 const enter = async ({ page }) => pressEnter(page);
 const tap = (selector) => async ({ page }) => page.tap(selector);
+const tapInMenu = (selector) => async ({ page }) => pressInMenu(page, selector, 'tap');
 const keys = (text) => async ({ page }) => page.keyboard.type(text);
 const select = (from, to) => async ({ page }) => page.$eval('#field', (e, a, b) => e.setSelectionRange(a, b), from, to);
 // The terminal shows `row` as the command line being typed.
@@ -173,7 +198,7 @@ const lineCases = [
   { name: 'the Esc button empties the field', steps: [type('take key'), tap('#esc'), fieldHolds(''), type('look'), enter], rows: ['? look'] },
   {
     name: 'switched to the terminal mid-line, the line goes on there',
-    steps: [type('nor'), tap('#layout'), terminalShows('? nor'), keys('th'), terminalShows('? north'), enter, tap('#layout')],
+    steps: [type('nor'), tapInMenu('#layout'), terminalShows('? nor'), keys('th'), terminalShows('? north'), enter, tapInMenu('#layout')],
     rows: ['? north'],
   },
   // Cleaned up as a line is, but for the blank after its last word.
@@ -184,7 +209,7 @@ const lineCases = [
   },
   {
     name: 'switched to the text view mid-line, the line shows at the field',
-    steps: [tap('#layout'), keys('lo'), terminalShows('? lo'), tap('#layout'), promptIs('? lo'), type('ok'), enter],
+    steps: [tapInMenu('#layout'), keys('lo'), terminalShows('? lo'), tapInMenu('#layout'), promptIs('? lo'), type('ok'), enter],
     rows: ['? look'],
   },
 ];
@@ -206,7 +231,7 @@ test('the command line through the field', { skip }, async (t) => {
         assert.equal(s.field, '');
       } finally {
         // The next case starts in the text view at an empty command line.
-        if ((await textViewState(page)).layout !== 'text-view') await page.tap('#layout');
+        if ((await textViewState(page)).layout !== 'text-view') await pressInMenu(page, '#layout', 'tap');
         await page.$eval('#field', (e) => { e.value = ''; });
         await page.tap('#esc');
         s = await waitForTextView(page, 'an empty command line', (u) => u.idle && u.wait === 'line' && u.prompt === '?');
@@ -215,7 +240,7 @@ test('the command line through the field', { skip }, async (t) => {
   }
   // The terminal shows the same game: every row so far (a terminal's rows
   // read without their trailing blanks), then the prompt.
-  await page.tap('#layout');
+  await pressInMenu(page, '#layout', 'tap');
   const shown = await waitFor(page, 'the terminal layout', (u) => u.history.at(-1) === '?');
   assert.equal(await page.evaluate(() => document.body.dataset.layout), 'terminal');
   assert.equal(firstDifference(s.rows.map((row) => row.trimEnd()), shown.history.slice(0, -1)), null);
@@ -228,7 +253,8 @@ test('the command line through the field', { skip }, async (t) => {
 const waitEnders = [
   { name: 'an empty Enter', act: async ({ page }) => pressEnter(page) },
   { name: 'a typed line and Enter', act: async ({ page, cdp }) => { await insertText(cdp, 'north'); await pressEnter(page); } },
-  { name: 'a tap on the text view', act: async ({ page }) => page.tap('#text-view-log') },
+  // The keyboard then comes with a tap on the field.
+  { name: 'a tap on the text view', act: async ({ page }) => { await page.tap('#text-view-log'); await page.tap('#field'); } },
   { name: 'the Esc button', act: async ({ page }) => page.tap('#esc') },
 ];
 for (const ender of waitEnders) {
@@ -292,8 +318,8 @@ test('three games in one load, each with a text view of its own', { skip }, asyn
     const s = await waitForTextView(page, 'the end', (u) => u.state === 'ended');
     assert.equal(s.status, 0);
     assert.equal(firstDifference(exitAtOnce.rows, s.rows), null, `game ${game}`);
-    // The field asks for nothing once the game is over.
-    assert.deepEqual(await page.$eval('#field', (e) => ({ disabled: e.disabled, hint: e.placeholder })), { disabled: true, hint: '' });
+    // The field asks for no key or command once the game is over.
+    assert.deepEqual(await page.$eval('#field', (e) => ({ disabled: e.disabled, hint: e.placeholder })), { disabled: true, hint: 'нажмите «Сыграть ещё раз»' });
     // What is typed into a finished game is not kept for the next.
     await insertText(cdp, 'north');
     await pressEnter(page);
