@@ -204,7 +204,7 @@ const lineCases = [
   // Cleaned up as a line is, but for the blank after its last word.
   {
     name: 'switched to the terminal after a word, the next word follows a blank',
-    steps: [type(' Take  '), tap('#layout'), terminalShows('? take'), keys('key'), terminalShows('? take key'), enter, tap('#layout')],
+    steps: [type(' Take  '), tapInMenu('#layout'), terminalShows('? take'), keys('key'), terminalShows('? take key'), enter, tapInMenu('#layout')],
     rows: ['? take key'],
   },
   {
