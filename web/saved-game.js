@@ -96,12 +96,14 @@ export const keepGame = ({ build, field }) => {
   // After the end, or once the player has asked for a new game, nothing is
   // written until the next game.
   let stopped = false;
-  let owed = null;
+  let owed = false;
+  // A page being left writes nothing more: what it does on its way out (a
+  // layout that changes as it goes) is no move of the player's.
+  let leaving = false;
 
   const save = () => {
-    clearTimeout(owed);
-    owed = null;
-    if (name === null || stopped) return;
+    owed = false;
+    if (name === null || stopped || leaving) return;
     const text = JSON.stringify({ format: kFormat, build, at: Date.now(), keys, history, draft: field.value });
     // A record that cannot be written whole must not stay behind, a step
     // or more short of the game.
@@ -116,9 +118,13 @@ export const keepGame = ({ build, field }) => {
       remove(name);
     }
   };
-  // At most one write per task, however many keys a paste brings.
+  // One write for all the keys a paste or a line brings at once; not a
+  // timer's task later, which a browser may hold back for a second in a
+  // tab it deems out of sight.
   const later = () => {
-    if (owed === null && name !== null && !stopped) owed = setTimeout(save, 0);
+    if (owed || name === null || stopped) return;
+    owed = true;
+    queueMicrotask(save);
   };
   const own = (owned) => {
     name = owned;
@@ -178,9 +184,10 @@ export const keepGame = ({ build, field }) => {
   const claimed = claim();
 
   field.addEventListener('input', later);
-  // Whatever is owed goes out before the page is put away or left.
-  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden' && owed !== null) save(); });
-  window.addEventListener('pagehide', () => { if (owed !== null) save(); });
+  // From the first sign (the page here never asks to stay).
+  window.addEventListener('beforeunload', () => { leaving = true; });
+  window.addEventListener('pagehide', () => { leaving = true; });
+  window.addEventListener('pageshow', () => { leaving = false; });
 
   return {
     // The field's history to start with.
@@ -203,8 +210,6 @@ export const keepGame = ({ build, field }) => {
     // The game is over: nothing of it is brought back.
     ended() {
       stopped = true;
-      clearTimeout(owed);
-      owed = null;
       if (name !== null) remove(name);
     },
     // Another game begins in this tab.
