@@ -9,7 +9,6 @@ export const attachNewGame = ({ words, midGame, start, back }) => {
   const dialog = document.getElementById('new-game-dialog');
   const yes = document.getElementById('new-game-yes');
   const no = document.getElementById('new-game-no');
-  button.textContent = words.newGame;
   document.getElementById('new-game-question').textContent = words.newGameQuestion;
   yes.textContent = words.newGameYes;
   no.textContent = words.newGameNo;

@@ -34,6 +34,7 @@ import build from 'hostage-build';
   document.getElementById('layout-note').textContent = words.layoutNote;
   const switcher = document.getElementById('language');
   switcher.textContent = words.switchTo;
+  document.getElementById('new-game').textContent = words.newGame;
   // The same game in the other language: the page again, with its address
   // asking for that language, plays the kept game's keys in it. Going back
   // or forward to an address of the other language does the same.

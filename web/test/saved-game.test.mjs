@@ -20,24 +20,16 @@ const commands = walkthroughCommands();
 // A desktop engine's window too narrow for the terminal's cells: the page
 // takes the text view there.
 const narrow = { width: 480, height: 800 };
-// Chromium's own tabs share a storage only within a context of their own;
-// WebKit's driver has one window, whose storage every test shares.
+// WebKit's driver has one window.
 const canOpenTabs = engine !== 'webkit';
 
-// A page of its own, with nothing kept from another test: on `device` in
-// Chromium's mobile emulation, otherwise in a narrow window.
+// A page of its own, with no game kept by another test (openPage): on
+// `device` in Chromium's mobile emulation, otherwise in a narrow window.
 async function openFresh(url, device = phone) {
   if (chromium) return openOn(browser.browser, device, url);
   const context = canOpenTabs ? await browser.browser.createBrowserContext() : null;
   const { page, problems } = await openPage(context ?? browser.browser, url);
   await page.setViewport(narrow);
-  await page.evaluate(() => {
-    try {
-      localStorage.clear();
-      sessionStorage.clear();
-    } catch { /* a page whose storage throws keeps nothing */ }
-  });
-  await page.reload();
   return { page, problems, context };
 }
 const closeFresh = async ({ page, context }) => { await (context ?? page).close(); };
@@ -324,7 +316,7 @@ for (const { name, spoil } of spoilt) {
 test('two tabs keep a game each, and a tab opened anew takes the newest one no tab owns', { skip: !canOpenTabs && 'the WebKit driver here opens one tab' }, async () => {
   const context = await browser.browser.createBrowserContext();
   const tab = async () => {
-    const opened = await openPage(context, pageIn('en'));
+    const opened = await openPage(context, pageIn('en'), { keptGames: true });
     await opened.page.setViewport(narrow);
     await opened.page.waitForFunction(() => window.hostage?.game !== undefined);
     return opened;
@@ -348,6 +340,7 @@ test('two tabs keep a game each, and a tab opened anew takes the newest one no t
   if (chromium) {
     // As a duplicated tab starts: once, not on every load.
     d = await openPage(context, pageIn('en'), {
+      keptGames: true,
       beforeLoad: (p) => p.evaluateOnNewDocument((id) => {
         if (sessionStorage.getItem('duplicated') !== null) return;
         sessionStorage.setItem('duplicated', '');
