@@ -131,16 +131,18 @@ export async function openPage(browser, url = pageIn('ru'), { beforeLoad, keptGa
   page.on('requestfailed', (request) => problems.push(`failed request: ${request.url()}`));
   await beforeLoad?.(page);
   await page.goto(url);
+  // Once the page has taken up its game, if it has one to take (the game's
+  // page says so by its state), so that it writes none back.
+  const settled = () => !document.getElementById('command') || document.body.dataset.state !== undefined;
+  if (!keptGames) await page.waitForFunction(settled, { timeout: 10000 });
+  // A page's own new game is kept only once it has had a key.
   const dropped = !keptGames && await page.evaluate(() => {
     try {
-      let found = false;
+      if (!Object.keys(localStorage).some((key) => key.startsWith('hostage-game:'))) return false;
       for (const storage of [localStorage, sessionStorage]) {
-        for (const name of Object.keys(storage).filter((key) => key.startsWith('hostage-game'))) {
-          storage.removeItem(name);
-          found = true;
-        }
+        for (const name of Object.keys(storage).filter((key) => key.startsWith('hostage-game'))) storage.removeItem(name);
       }
-      return found;
+      return true;
     } catch {
       return false;
     }

@@ -362,3 +362,52 @@ test('two tabs keep a game each, and a tab opened anew takes the newest one no t
   for (const { problems } of [a, b, c, d ?? a]) assert.deepEqual(problems, []);
   await context.close();
 });
+
+// A long game comes back whole, played again at once: the walkthrough
+// (but its last command) and 1000 commands. Tells how long the page takes
+// from its start to the game's first wait, with and without the game to
+// play again, and what one write of the record costs.
+test('a long game comes back whole, and how long that takes', { skip: !chromium && 'timed in Chromium' }, async (t) => {
+  const { page, problems, context } = await openOn(browser.browser, phone, pageIn('en'));
+  await playInField(page, []);
+  const own = await page.evaluate(() => sessionStorage.getItem('hostage-game'));
+  const record = JSON.parse(await page.evaluate((k) => localStorage.getItem(k), own));
+  // When the game first waits for the player, after the page's start.
+  await page.evaluateOnNewDocument(() => {
+    new MutationObserver((records, observer) => {
+      if (document.getElementById('command')?.dataset.idle !== 'true') return;
+      window.firstWaitMs = performance.now();
+      observer.disconnect();
+    }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-idle'] });
+  });
+  const keysOf = (list) => ['\r', ...list.flatMap((command) => [...command, '\r'])];
+  const games = [
+    { name: 'nothing to play again', commands: [] },
+    { name: 'the walkthrough but its last command', commands: commands.slice(0, -1) },
+    { name: '1000 commands', commands: Array.from({ length: 1000 }, (_, i) => (i % 2 ? 'inventory' : 'look')) },
+  ];
+  for (const game of games) {
+    await page.evaluate((k, v) => localStorage.setItem(k, v), own, JSON.stringify({ ...record, keys: keysOf(game.commands) }));
+    const times = [];
+    for (let run = 0; run < 3; ++run) {
+      await reload(page);
+      const s = await waitForTextView(page, 'the game where it was', atCommandAfter(0), 30000);
+      assert.equal(s.rows.filter((row) => row.startsWith('? ')).length, game.commands.length, game.name);
+      const shown = await page.evaluate(() => new Promise((resolve) => {
+        window.hostage.term.write('', () => resolve({ wait: window.firstWaitMs, terminal: performance.now() }));
+      }));
+      times.push(shown);
+    }
+    const median = (key) => times.map((time) => time[key]).sort((a, b) => a - b)[1];
+    const size = (await page.evaluate((k) => localStorage.getItem(k), own)).length;
+    const writeMs = await page.evaluate((k) => {
+      const text = localStorage.getItem(k);
+      const start = performance.now();
+      for (let i = 0; i < 100; ++i) localStorage.setItem(k, JSON.stringify(JSON.parse(text)));
+      return (performance.now() - start) / 100;
+    }, own);
+    t.diagnostic(`${game.name}: the first wait ${median('wait').toFixed(0)} ms after the page's start, the terminal's screen drawn by ${median('terminal').toFixed(0)} ms; the record ${size} characters, written in ${writeMs.toFixed(3)} ms`);
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
