@@ -134,6 +134,8 @@ for (const device of chromium ? [phone, devices[3]] : sizes) {
     assert.equal(await page.evaluate(() => document.body.dataset.layout), 'terminal');
     await waitFor(page, 'the terminal as before the reload', terminalAsBefore(before));
     await shot(page, `terminal-reloaded-${device.width}`);
+    // The layout chosen is no game's: the next test's page chooses its own.
+    await page.evaluate(() => localStorage.removeItem('hostage-layout'));
     assert.deepEqual(problems, []);
     await closeFresh(opened);
   });
@@ -226,7 +228,8 @@ for (const { name, answer, starts } of answers) {
       } else {
         await answer(page);
         // The keyboard back on the game, once the dialog has closed.
-        await page.waitForFunction(() => !document.getElementById('new-game-dialog').open && document.activeElement.id === 'field', { timeout: 2000 });
+        await page.waitForFunction(() => !document.getElementById('new-game-dialog').open
+          && (document.activeElement.id === 'field' || document.getElementById('terminal').contains(document.activeElement)), { timeout: 2000 });
         await waitForTextViewAsBefore(page, before, 'the game as it was');
         await reload(page);
         await waitForTextViewAsBefore(page, before, 'the game after a reload');
