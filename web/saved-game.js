@@ -155,7 +155,8 @@ export const keepGame = ({ build, field }) => {
     let record = null;
     if (tabName?.startsWith(kPrefix)) {
       record = expected.record;
-      taken = !locks || await hold(tabName, { signal: AbortSignal.timeout(kLockWaitMs) }) ? tabName : await fresh();
+      const wait = AbortSignal.timeout ? { signal: AbortSignal.timeout(kLockWaitMs) } : { ifAvailable: true };
+      taken = !locks || await hold(tabName, wait) ? tabName : await fresh();
     } else {
       for (const other of locks ? others() : []) {
         if (await hold(other.name, { ifAvailable: true })) {
@@ -181,7 +182,8 @@ export const keepGame = ({ build, field }) => {
     if (keys.length > 0) save();
     return played;
   };
-  const claimed = claim();
+  // Whatever goes wrong there, the page plays: a new game.
+  const claimed = claim().catch(() => []);
 
   field.addEventListener('input', later);
   // From the first sign (the page here never asks to stay).
