@@ -2,7 +2,8 @@
 // addon, and nothing more. Each key press the emulator or the page gives is
 // queued, whole, for the game; the game's bytes are written to the
 // emulator; its plain lines, its waits and the keys queued are told to
-// whoever the page names (onLines, onWaiting, onKeysQueued). The game
+// whoever the page names (onLines, onWaiting, onKeysQueued), and so is
+// each key press as it is queued (onKeys), for a record of the game. The game
 // calls write, lines, takeKeys, awaitKeys and ended
 // (src/web/web_terminal.cpp) by these names.
 //
@@ -10,7 +11,9 @@
 // some milliseconds of its time: at the end of a slice the game is held at
 // the next line's end (or key press's) until the emulator has taken what
 // the game wrote and the page has had a task of its own to draw and to
-// take keys in. Each line is still a command, as in a terminal.
+// take keys in. Each line is still a command, as in a terminal. Keys
+// played again from a record (replay) are taken with no slice held: the
+// page draws once, at the end, rather than through the whole game.
 export class GameBridge {
   static #sliceMs = 8;
   #term = null;
@@ -28,16 +31,21 @@ export class GameBridge {
   #onLines;
   #onWaiting;
   #onKeysQueued;
+  #onKeys;
+  // How many of the key presses queued first are played again.
+  #replayed = 0;
   // What the game throws out of its call to end its run, with its status.
   #end = { status: 0 };
 
   // onLines(bytes, typed): more of the game's plain lines, and what its
   // command line holds (null when it waits for any key); onWaiting(): the
-  // game waits for the player, nothing queued; onKeysQueued(): keys came.
-  constructor({ onLines = () => {}, onWaiting = () => {}, onKeysQueued = () => {} } = {}) {
+  // game waits for the player, nothing queued; onKeysQueued(): keys came;
+  // onKeys(text): one key press (or paste), queued.
+  constructor({ onLines = () => {}, onWaiting = () => {}, onKeysQueued = () => {}, onKeys = () => {} } = {}) {
     this.#onLines = onLines;
     this.#onWaiting = onWaiting;
     this.#onKeysQueued = onKeysQueued;
+    this.#onKeys = onKeys;
     this.#channel.port1.onmessage = () => this.#goOn();
   }
 
@@ -47,6 +55,7 @@ export class GameBridge {
       // An empty paste is no key press.
       if (data === '') return;
       this.#queued.push(this.#encoder.encode(data));
+      this.#onKeys(data);
       this.#keysQueued();
     });
   }
@@ -67,8 +76,18 @@ export class GameBridge {
 
   // Keys from the page itself, each character a key press of its own.
   press(text) {
-    for (const key of text) this.#queued.push(this.#encoder.encode(key));
+    for (const key of text) {
+      this.#queued.push(this.#encoder.encode(key));
+      this.#onKeys(key);
+    }
     this.#keysQueued();
+  }
+
+  // Key presses of a game so far, each as onKeys told it, queued ahead of
+  // any other, before the game starts.
+  replay(presses) {
+    this.#queued = presses.map((text) => this.#encoder.encode(text)).concat(this.#queued);
+    this.#replayed += presses.length;
   }
 
   #keysQueued() {
@@ -83,14 +102,16 @@ export class GameBridge {
     const first = this.#queued[0];
     if (first === undefined || this.#held) return { bytes: new Uint8Array(0), whole: false };
     let length = Math.min(first.length, room);
-    if (performance.now() - this.#sliceStart >= GameBridge.#sliceMs) {
+    if (this.#replayed === 0 && performance.now() - this.#sliceStart >= GameBridge.#sliceMs) {
       const lineEnd = first.subarray(0, length).indexOf(13);
       if (lineEnd >= 0) length = lineEnd + 1;
       this.#held = lineEnd >= 0 || length === first.length;
     }
     const whole = length === first.length || this.#held;
-    if (length === first.length) this.#queued.shift();
-    else this.#queued[0] = first.subarray(length);
+    if (length === first.length) {
+      this.#queued.shift();
+      if (this.#replayed > 0) --this.#replayed;
+    } else this.#queued[0] = first.subarray(length);
     return { bytes: first.subarray(0, length), whole };
   }
 
@@ -152,6 +173,7 @@ export class GameBridge {
   // Forgets the keys typed into a game that is over.
   dropKeys() {
     this.#queued = [];
+    this.#replayed = 0;
     this.#held = false;
   }
 }

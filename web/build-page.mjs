@@ -26,6 +26,9 @@ const { js, inputs } = await bundle({
     // The glue is given the compiled module (page.js), so it never looks here.
     'hostage-game': game.glue,
     'hostage-wasm': `export default '${game.wasmGzipBase64}';`,
+    // The game's build, which a kept game is played again in only if it is
+    // the same: another build may take the same keys elsewhere.
+    'hostage-build': `export default '${createHash('sha256').update(game.glue).update(game.wasmGzipBase64).digest('base64').slice(0, 16)}';`,
   },
 });
 

@@ -1,7 +1,8 @@
 // The page: the terminal with the game's bridge loaded into it, a
 // textView of the same game beside it, one of the two shown (see
-// layout.js), a new game when one has ended, and the game and the page's
-// words in one language, with a switch to the other.
+// layout.js), the game kept across loads (saved-game.js), a new game when
+// one has ended or when asked, and the game and the page's words in one
+// language, with a switch to the other.
 // First, so that the game's wasm is unpacking while the rest starts.
 import { wasmModule } from './compile.js';
 import { Terminal } from '@xterm/xterm';
@@ -11,8 +12,11 @@ import { attachKeyboard } from './keyboard.js';
 import { choose, other, words as allWords } from './language.js';
 import { createLayout } from './layout.js';
 import { attachMenu } from './menu.js';
+import { attachNewGame } from './new-game.js';
+import { keepGame } from './saved-game.js';
 import { terminalOptions } from './terminal-options.js';
 import { createTextView } from './text-view.js';
+import build from 'hostage-build';
 
 (() => {
   const language = choose(location.hash, navigator.languages ?? [navigator.language]);
@@ -33,9 +37,10 @@ import { createTextView } from './text-view.js';
   attachMenu({ label: words.menu });
   const switcher = document.getElementById('language');
   switcher.textContent = words.switchTo;
-  // A new game in the other language: the page again, with its address
-  // asking for that language. Going back or forward to an address of the
-  // other language does the same.
+  document.getElementById('new-game').textContent = words.newGame;
+  // The same game in the other language: the page again, with its address
+  // asking for that language, plays the kept game's keys in it. Going back
+  // or forward to an address of the other language does the same.
   switcher.addEventListener('click', () => {
     location.hash = other(language);
   });
@@ -56,11 +61,18 @@ import { createTextView } from './text-view.js';
   const term = new Terminal(terminalOptions);
   // A key goes one way: to the bridge's queue, to the game, and what the
   // game makes of it to the views, the terminal and the text view.
-  const textView = createTextView({ send: (keys) => bridge.press(keys), words });
+  const kept = keepGame({ build, field: document.getElementById('field') });
+  const textView = createTextView({
+    send: (keys) => bridge.press(keys),
+    words,
+    history: kept.history,
+    onHistory: (lines) => kept.setHistory(lines),
+  });
   const bridge = new GameBridge({
     onLines: (bytes, typed) => textView.lines(bytes, typed),
     onWaiting: () => textView.waiting(),
     onKeysQueued: () => textView.keysQueued(),
+    onKeys: (keys) => kept.add(keys),
   });
   term.loadAddon(bridge);
   // `layout` is read only once a key or a click comes, when it is there.
@@ -86,6 +98,16 @@ import { createTextView } from './text-view.js';
   const endedText = document.getElementById('ended-text');
   const again = document.getElementById('again');
   const state = (name) => { document.body.dataset.state = name; };
+  attachNewGame({
+    words,
+    midGame: () => document.body.dataset.state === 'playing' && kept.begun(),
+    // The page again, with nothing kept: a game mid-way is left at once.
+    start: () => {
+      kept.ended();
+      location.reload();
+    },
+    back: () => layout.focus(),
+  });
 
   // Only a deliberate press starts another game: not a key pressed before
   // the game ended (typed ahead, or held), nor one within half a second of
@@ -115,14 +137,17 @@ import { createTextView } from './text-view.js';
   };
   createHostage({ bridge, instantiateWasm }).then(async (game) => {
     window.hostage.game = game;
-    for (;;) {
-      textView.reset();
+    // A kept game is played again in the views as they start.
+    for (let replay = await kept.claimed; ; replay = []) {
+      if (replay.length > 0) bridge.replay(replay);
+      else textView.reset();
       ended.hidden = true;
       endedText.textContent = '';
       state('playing');
       layout.focus();
       const status = await bridge.play(game, language === 'en');
       window.hostage.status = status;
+      kept.ended();
       // The closing screen is drawn before the page says the game is over.
       await new Promise((resolve) => term.write('', resolve));
       textView.ended();
@@ -132,6 +157,7 @@ import { createTextView } from './text-view.js';
       again.focus();
       await anotherGame();
       bridge.dropKeys();
+      kept.newGame();
       term.reset();
     }
   });

@@ -111,8 +111,11 @@ export async function launch({ firefoxPrefs = {} } = {}) {
 // own script, not fetched (WebKit's driver tells of no requests). The one
 // allowed is the page's empty icon, which Firefox loads, and which keeps
 // it from asking a server for one.
+// The page starts a game of its own, not one an earlier test's page kept
+// in the same storage (WebKit's driver has one tab for all), unless
+// `keptGames`.
 const kIcon = 'data:,';
-export async function openPage(browser, url = pageIn('ru'), { beforeLoad } = {}) {
+export async function openPage(browser, url = pageIn('ru'), { beforeLoad, keptGames = false } = {}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('console', (message) => {
@@ -128,5 +131,22 @@ export async function openPage(browser, url = pageIn('ru'), { beforeLoad } = {})
   page.on('requestfailed', (request) => problems.push(`failed request: ${request.url()}`));
   await beforeLoad?.(page);
   await page.goto(url);
+  // Once the page has taken up its game, if it has one to take (the game's
+  // page says so by its state), so that it writes none back.
+  const settled = () => !document.getElementById('command') || document.body.dataset.state !== undefined;
+  if (!keptGames) await page.waitForFunction(settled, { timeout: 10000 });
+  // A page's own new game is kept only once it has had a key.
+  const dropped = !keptGames && await page.evaluate(() => {
+    try {
+      if (!Object.keys(localStorage).some((key) => key.startsWith('hostage-game:'))) return false;
+      for (const storage of [localStorage, sessionStorage]) {
+        for (const name of Object.keys(storage).filter((key) => key.startsWith('hostage-game'))) storage.removeItem(name);
+      }
+      return true;
+    } catch {
+      return false;
+    }
+  });
+  if (dropped) await page.reload();
   return { page, problems };
 }

@@ -15,7 +15,8 @@ const ownWords = (page) => page.evaluate(() => [
   document.title,
   document.querySelector('#field').placeholder,
   ...['#terminal', '#text-view', '#text-view-log', '#esc'].map((id) => document.querySelector(id).getAttribute('aria-label')),
-  ...['#how', '#ended-text', '#again', '#reader-text', '#language', '#layout', '#layout-note', '#field-label', '#menu', '#small-cells']
+  ...['#how', '#ended-text', '#again', '#reader-text', '#language', '#layout', '#layout-note', '#field-label', '#menu', '#small-cells',
+    '#new-game', '#new-game-question', '#new-game-yes', '#new-game-no']
     .map((id) => document.querySelector(id).textContent),
 ].join('\n'));
 const openingIn = (language) => (s) => atOpening(s) && s.screen[0].includes(titles[language]);
@@ -32,7 +33,8 @@ test('the English page plays in English and says nothing in Russian', async () =
   await page.close();
 });
 
-test('the switch starts a new game in the other language, and back', async () => {
+// The game goes on where it was (saved-game.test.mjs plays further).
+test('the switch goes on with the game in the other language, and back', async () => {
   const { page, problems } = await openPage(chromium.browser);
   await waitFor(page, 'the Russian opening', openingIn('ru'));
   assert.equal(await page.$eval('#language', (e) => e.checkVisibility() && e.textContent), 'Играть по-английски');
@@ -40,11 +42,11 @@ test('the switch starts a new game in the other language, and back', async () =>
   await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
   await page.click('#language');
   await page.waitForFunction(() => document.documentElement.lang === 'en' && window.hostage?.game !== undefined);
-  await waitFor(page, 'the English opening', openingIn('en'));
+  await waitFor(page, 'the first prompt in English', (s) => openingIn('en')(s) && atPrompt(firstPromptRow)(s));
   assert.equal(await page.title(), 'Hostage in the Underworld');
   await page.click('#language');
   await page.waitForFunction(() => document.documentElement.lang === 'ru' && window.hostage?.game !== undefined);
-  await waitFor(page, 'the Russian opening again', openingIn('ru'));
+  await waitFor(page, 'the first prompt in Russian again', (s) => openingIn('ru')(s) && atPrompt(firstPromptRow)(s));
   assert.equal(await page.title(), 'Заложник на дне');
   assert.deepEqual(problems, []);
   await page.close();

@@ -100,6 +100,10 @@ class WebDriverPage {
     if (this.#viewport) await this.setViewport(this.#viewport);
   }
 
+  async reload() {
+    await this.#session.call('POST', '/refresh', {});
+  }
+
   evaluate(fn, ...args) {
     return this.#session.call('POST', '/execute/sync', { script: script(fn), args });
   }
