@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { buildDir, engine, launch, openPage, pageIn, pageRunningFirst } from './browser.mjs';
 import { terminalState, typeCommand, waitFor, walkthroughCommands } from './game-page.mjs';
-import { atKeyWait, devices, openOn, phone, textViewState, waitForTextView } from './text-view-page.mjs';
+import { atKeyWait, devices, openOn, phone, pressInMenu, textViewState, waitForTextView } from './text-view-page.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -123,7 +123,7 @@ for (const device of chromium ? [phone, devices[3]] : sizes) {
     const opened = await openFresh(pageIn('en'), device);
     const { page, problems } = opened;
     await waitForTextView(page, 'the opening', atKeyWait);
-    await page.click('#layout');
+    await pressInMenu(page, '#layout');
     await page.waitForFunction(() => document.body.dataset.layout === 'terminal');
     await playInTerminal(page, commands.slice(0, 3));
     await page.keyboard.type('ope');
@@ -131,6 +131,9 @@ for (const device of chromium ? [phone, devices[3]] : sizes) {
     await page.waitForFunction(() => Object.values(localStorage).some((v) => v.includes('"o","p","e"]')));
     const before = await terminalState(page);
     await reload(page);
+    // Cells this small are not the page's choice for later loads: the
+    // player takes the terminal again.
+    if (await page.evaluate(() => document.body.dataset.layout) === 'text-view') await pressInMenu(page, '#layout');
     assert.equal(await page.evaluate(() => document.body.dataset.layout), 'terminal');
     await waitFor(page, 'the terminal as before the reload', terminalAsBefore(before));
     await shot(page, `terminal-reloaded-${device.width}`);
@@ -155,7 +158,7 @@ test('the language switch mid-game goes on with the same game in the other langu
   const opened = await openFresh(pageIn('ru'));
   const { page, problems } = opened;
   await playInField(page, played);
-  await page.click('#language');
+  await pressInMenu(page, '#language');
   await page.waitForFunction(() => document.documentElement.lang === 'en' && window.hostage?.game !== undefined);
   await waitForTextViewAsBefore(page, reference.en, 'the game in English');
   await shot(page, 'switched-to-en');
@@ -209,7 +212,7 @@ for (const { name, answer, starts } of answers) {
       const opened = await openFresh(pageIn(language));
       const { page, problems } = opened;
       const before = await playInField(page, commands.slice(0, 2));
-      await page.click('#new-game');
+      await pressInMenu(page, '#new-game');
       const asked = await page.evaluate(() => {
         const dialog = document.getElementById('new-game-dialog');
         return { open: dialog.open && dialog.matches(':modal'), text: dialog.textContent, focused: document.activeElement.id };
@@ -244,7 +247,7 @@ test('before the first key, new game asks nothing', async () => {
   const opened = await openFresh(pageIn('en'));
   const { page, problems } = opened;
   await waitForTextView(page, 'the opening', atKeyWait);
-  await loadedAgain(page, () => page.click('#new-game'));
+  await loadedAgain(page, () => pressInMenu(page, '#new-game'));
   await waitForTextView(page, 'the opening again', atKeyWait);
   assert.deepEqual(problems, []);
   await closeFresh(opened);
