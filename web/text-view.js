@@ -3,11 +3,12 @@
 // beside the prompt. What the field holds goes to the game on Enter as the
 // keys it is made of, then Enter, so the game's own editor takes the line
 // and the rows show the game's echo. `words` are the page's (language.js).
+import { rowParts } from './rows.js';
 import { terminalOptions } from './terminal-options.js';
 
 // As wide as the terminal, and as many rows as it keeps in its
 // scrollback: a long game costs no more.
-const { cols: columns, scrollback: keptRows } = terminalOptions;
+const { scrollback: keptRows } = terminalOptions;
 
 export const createTextView = ({ send, words }) => {
   const log = document.getElementById('text-view-log');
@@ -33,22 +34,16 @@ export const createTextView = ({ send, words }) => {
   // What the player did that the game has yet to take, in order.
   const pending = [];
 
-  // A row as the screen set it: its leading blanks are a box that keeps
-  // their width while the page is wide enough and narrows with it
-  // otherwise, so a centred row stays centred and a right-aligned one
-  // right-aligned; the rest wraps.
   const row = (text) => {
     const element = document.createElement('div');
     element.className = 'row';
-    const rest = text.trimStart();
-    const lead = text.length - rest.length;
-    if (lead > 0 && rest.length > 0) {
+    const parts = rowParts(text);
+    if (parts.lead !== undefined) {
       const box = document.createElement('span');
       box.className = 'lead';
-      box.textContent = text.slice(0, lead);
-      const share = lead / Math.max(lead, columns - rest.length);
-      box.style.width = `max(0px, min(${lead}ch, calc((100% - ${rest.length}ch) * ${share.toFixed(4)})))`;
-      element.append(box, rest);
+      box.textContent = parts.lead;
+      box.style.width = parts.width;
+      element.append(box, parts.rest);
     } else {
       element.textContent = text;
     }
