@@ -20,6 +20,28 @@ const screenMeasurer = (family, columns, rows) => {
   };
 };
 
+// Narrower cells are too small to read.
+const minCellWidth = 8;
+const storageKey = 'hostage-layout';
+
+// A page opened from disk may be refused storage: then nothing is kept.
+// A name it does not know (an older page's) is no choice.
+const chosen = () => {
+  let name = null;
+  try { name = localStorage.getItem(storageKey); } catch { /* not kept */ }
+  return name === 'terminal' || name === 'text-view' ? name : null;
+};
+
+// Whether the page will show the text view, known before its script has
+// run: the player chose it, or made no choice and has a touch screen or a
+// window where even a terminal that filled its width, less the fit's
+// margin, would have cells under the smallest width.
+export const surelyTextView = ({ columns }) => {
+  const name = chosen();
+  if (name !== null) return name === 'text-view';
+  return matchMedia('(pointer: coarse)').matches || (document.documentElement.clientWidth - 16) / columns <= minCellWidth;
+};
+
 // `onOpen` is called once the emulator has opened, with its textarea.
 export const createLayout = ({ term, textView, onOpen }) => {
   const root = document.documentElement;
@@ -29,17 +51,6 @@ export const createLayout = ({ term, textView, onOpen }) => {
   const aside = document.getElementById('aside');
   const toggle = document.getElementById('layout');
   const coarse = matchMedia('(pointer: coarse)');
-  // Narrower cells are too small to read.
-  const minCellWidth = 8;
-  const storageKey = 'hostage-layout';
-
-  // A page opened from disk may be refused storage: then nothing is kept.
-  // A name it does not know (an older page's) is no choice.
-  const chosen = () => {
-    let name = null;
-    try { name = localStorage.getItem(storageKey); } catch { /* not kept */ }
-    return name === 'terminal' || name === 'text-view' ? name : null;
-  };
   const keep = (name) => {
     try { localStorage.setItem(storageKey, name); } catch { /* not kept */ }
   };
@@ -99,6 +110,8 @@ export const createLayout = ({ term, textView, onOpen }) => {
     fittedFor = fitFor;
     const around = edges();
     let shown = base;
+    // Measured on the emulator's screen, once it has one.
+    if (!predictable && !opened) return;
     if (!predictable) {
       term.options.fontSize = baseFontSize;
       shown = box.querySelector('.xterm-screen').getBoundingClientRect();
@@ -129,12 +142,18 @@ export const createLayout = ({ term, textView, onOpen }) => {
   };
   // The emulator opens once, the first time the terminal is shown, at the
   // size fitted for the window; at once where its screen cannot be worked
-  // out before it has one. Until then (on a phone, say) it draws nothing.
+  // out before it has one. Until then (on a phone, say) its script does not
+  // run. Its module is in the page's own script, so it opens in a microtask,
+  // before the page is drawn.
+  let opening = false;
   let opened = false;
   const openTerminal = () => {
-    if (opened) return;
+    if (opening) return;
+    opening = true;
+    term.open(box).then(terminalOpened);
+  };
+  const terminalOpened = () => {
     opened = true;
-    term.open(box);
     onOpen();
     if (predictable) {
       const shown = box.querySelector('.xterm-screen').getBoundingClientRect();

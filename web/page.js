@@ -4,11 +4,11 @@
 // words in one language, with a switch to the other.
 // First, so that the game's wasm is unpacking while the rest starts.
 import { wasmModule } from './compile.js';
-import { Terminal } from '@xterm/xterm';
 import createHostage from 'hostage-game';
 import { GameBridge } from './bridge.js';
 import { attachKeyboard } from './keyboard.js';
 import { choose, other, words as allWords } from './language.js';
+import { LazyTerminal } from './lazy-terminal.js';
 import { createLayout } from './layout.js';
 import { terminalOptions } from './terminal-options.js';
 import { createTextView } from './text-view.js';
@@ -48,9 +48,7 @@ import { createTextView } from './text-view.js';
     return;
   }
 
-  Terminal.strings.promptLabel = words.command;
-  Terminal.strings.tooMuchOutput = words.tooMuchOutput;
-  const term = new Terminal(terminalOptions);
+  const term = new LazyTerminal(terminalOptions, { promptLabel: words.command, tooMuchOutput: words.tooMuchOutput });
   // A key goes one way: to the bridge's queue, to the game, and what the
   // game makes of it to the views, the terminal and the text view.
   const textView = createTextView({ send: (keys) => bridge.press(keys), words });
@@ -102,7 +100,8 @@ import { createTextView } from './text-view.js';
     again.addEventListener('click', click);
   });
 
-  window.hostage = { term, bridge, textView, language, words };
+  // The emulator, null until the terminal is first shown.
+  window.hostage = { get term() { return term.emulator; }, bridge, textView, language, words };
   // The module from compile.js, instantiated with the glue's imports as
   // soon as it is there, rather than in a task of its own, so that the game
   // writes its first screen before the page's first frame.

@@ -107,6 +107,14 @@ export const titles = { ru: 'З А Л О Ж Н И К', en: 'H O S T A G E' };
 export const atOpening = (s) =>
   Object.values(titles).some((title) => s.screen[0].includes(title)) && s.state === 'playing' && s.cursor.row > 0;
 
+// The game at its opening, waiting for any key, in either view: the text
+// view's form says so whichever is shown, and the terminal's emulator is
+// not there until the terminal is first shown.
+export const waitForOpening = (page) => page.waitForFunction(() => {
+  const form = document.getElementById('command');
+  return document.body.dataset.state === 'playing' && form.dataset.wait === 'key' && form.dataset.idle === 'true';
+}, { polling: 10 });
+
 // From the opening, past the wait for any key, to the Entrance's first
 // prompt.
 export async function enterTheFlat(page) {
