@@ -27,6 +27,8 @@ const read = (path) => readFileSync(path, 'utf8');
 const game = gameParts(read(gameJs));
 const { js, inputs } = await bundle({
   entry: 'page.js',
+  // Run by start.js, from the page's text of it.
+  format: 'iife',
   modules: {
     // The glue is given the compiled module (page.js), so it never looks here.
     'hostage-game': game.glue,
@@ -75,6 +77,8 @@ if (html.includes('/*FONT_FAMILY*/')) throw new Error('page.css has its font fam
 // lone CR a LF).
 const hashesMarker = '/*SCRIPT_HASHES*/';
 if (!html.includes(hashesMarker)) throw new Error(`page.html has no ${hashesMarker}`);
+// The page's script, kept as text (text/plain) until start.js runs it from
+// that text, has its hash there too.
 const hashes = [...html.matchAll(/<script[^>]*>([\s\S]*?)<\/script>/g)].map(([, text]) =>
   `'sha256-${createHash('sha256').update(text.replace(/\r\n?/g, '\n')).digest('base64')}'`);
 html = html.replace(hashesMarker, () => hashes.join(' '));

@@ -42,6 +42,29 @@ export const surelyTextView = ({ columns }) => {
   return matchMedia('(pointer: coarse)').matches || (document.documentElement.clientWidth - 16) / columns <= minCellWidth;
 };
 
+// The window as the page is laid out in it, not innerWidth, which a phone
+// widens to show a page wider than itself; and the height the visual
+// viewport leaves, which a soft keyboard shrinks.
+const room = () => ({
+  width: document.documentElement.clientWidth,
+  height: Math.min(document.documentElement.clientHeight, window.visualViewport?.height ?? Infinity),
+});
+
+// The text view inside what the visual viewport shows, above a soft
+// keyboard (see page.css).
+export const keepInViewport = () => {
+  const view = window.visualViewport;
+  const root = document.documentElement;
+  root.style.setProperty('--view-top', `${view ? view.offsetTop : 0}px`);
+  root.style.setProperty('--view-height', `${room().height}px`);
+};
+
+// The layout `name` shown, and the switch saying which.
+export const markLayout = (name) => {
+  document.body.dataset.layout = name;
+  document.getElementById('layout').setAttribute('aria-pressed', String(name === 'text-view'));
+};
+
 // `onOpen` is called once the emulator has opened, with its textarea.
 export const createLayout = ({ term, textView, onOpen }) => {
   const root = document.documentElement;
@@ -54,14 +77,6 @@ export const createLayout = ({ term, textView, onOpen }) => {
   const keep = (name) => {
     try { localStorage.setItem(storageKey, name); } catch { /* not kept */ }
   };
-
-  // The window as the page is laid out in it, not innerWidth, which a phone
-  // widens to show a page wider than itself; and the height the visual
-  // viewport leaves, which a soft keyboard shrinks.
-  const room = () => ({
-    width: root.clientWidth,
-    height: Math.min(root.clientHeight, window.visualViewport?.height ?? Infinity),
-  });
 
   // The cells' width the terminal would have, in CSS pixels.
   let cellWidth = 0;
@@ -172,8 +187,7 @@ export const createLayout = ({ term, textView, onOpen }) => {
     const hadKeyboard = box.contains(document.activeElement) || textViewBox.contains(document.activeElement);
     // A line begun in the field goes on in the terminal's command line.
     if (was === 'text-view') textView.handOver();
-    body.dataset.layout = name;
-    toggle.setAttribute('aria-pressed', String(name === 'text-view'));
+    markLayout(name);
     if (name === 'terminal') {
       openTerminal();
       fitTerminal();
@@ -193,9 +207,7 @@ export const createLayout = ({ term, textView, onOpen }) => {
   // The text view stays inside what the visual viewport shows, above a
   // soft keyboard, with its last rows and the field in view.
   const followViewport = () => {
-    const view = window.visualViewport;
-    root.style.setProperty('--view-top', `${view ? view.offsetTop : 0}px`);
-    root.style.setProperty('--view-height', `${room().height}px`);
+    keepInViewport();
     textView.keepLastInView();
   };
 

@@ -26,7 +26,7 @@ export function gameParts(glue) {
 // One minified ES module of `entry` (a file of web/) or of `source` (a
 // script's text, its imports read from web/), with what they import;
 // `modules` names modules made at build time, each by its text; `format`
-// 'iife' makes a classic script. Gives the script and every file it was
+// 'iife' makes a classic script (where import.meta.url is undefined). Gives the script and every file it was
 // made from.
 export async function bundle({ entry, source, modules = {}, format = 'esm' }) {
   const made = {
@@ -41,6 +41,7 @@ export async function bundle({ entry, source, modules = {}, format = 'esm' }) {
     absWorkingDir: webDir,
     bundle: true,
     format,
+    ...(format === 'iife' ? { define: { 'import.meta.url': 'undefined' } } : {}),
     minify: true,
     // The page is UTF-8: its words as they are, not escaped.
     charset: 'utf8',

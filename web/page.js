@@ -16,20 +16,8 @@ import { createTextView } from './text-view.js';
 (() => {
   const language = choose(location.hash, navigator.languages ?? [navigator.language]);
   const words = allWords[language];
-  document.documentElement.lang = language;
-  document.title = words.title;
-  document.getElementById('terminal').setAttribute('aria-label', words.game);
-  document.getElementById('how').innerHTML = words.how;
-  document.getElementById('again').textContent = words.again;
-  document.getElementById('reader-text').textContent = words.reader;
-  document.getElementById('text-view').setAttribute('aria-label', words.game);
-  document.getElementById('text-view-log').setAttribute('aria-label', words.gameSoFar);
-  document.getElementById('field-label').textContent = words.command;
-  document.getElementById('esc').setAttribute('aria-label', words.erase);
-  document.getElementById('layout').textContent = words.layout;
-  document.getElementById('layout-note').textContent = words.layoutNote;
+  // The page's words are shown (start.js).
   const switcher = document.getElementById('language');
-  switcher.textContent = words.switchTo;
   // A new game in the other language: the page again, with its address
   // asking for that language. Going back or forward to an address of the
   // other language does the same.

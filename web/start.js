@@ -1,10 +1,34 @@
-// The page's first script, run as the page is read, before it is first
-// drawn: the language and, where it is sure, the text view, so that the
-// opening rows built into the page (build-page.mjs) show at once, in the
-// page's language, while the page's own script is still to run.
+// The page's first script to run: the page's words in its language and,
+// where it is sure, the text view, then the page's own script (page.js),
+// which the page holds as text. The opening rows are built into the page
+// (build-page.mjs), so in the text view they stand in the page's first
+// frame, and the page's script, most of the file, is compiled and run
+// after it; elsewhere it runs at once, as the terminal opens with it. The
+// policy lets it run by the hash of its text.
 import { choose } from './language.js';
-import { surelyTextView } from './layout.js';
+import { keepInViewport, markLayout, surelyTextView } from './layout.js';
 import { terminalOptions } from './terminal-options.js';
+import { showWords } from './words-shown.js';
 
-document.documentElement.lang = choose(location.hash, navigator.languages ?? [navigator.language]);
-if (surelyTextView({ columns: terminalOptions.cols })) document.body.dataset.layout = 'text-view';
+showWords(choose(location.hash, navigator.languages ?? [navigator.language]));
+const textView = surelyTextView({ columns: terminalOptions.cols });
+if (textView) {
+  markLayout('text-view');
+  keepInViewport();
+}
+
+let ran = false;
+const run = () => {
+  if (ran) return;
+  ran = true;
+  const script = document.createElement('script');
+  script.textContent = document.getElementById('page-script').textContent;
+  document.body.append(script);
+};
+if (textView) {
+  requestAnimationFrame(() => setTimeout(run));
+  // A tab that gets no frames (one behind others) starts all the same.
+  setTimeout(run, 100);
+} else {
+  run();
+}

@@ -128,5 +128,15 @@ export async function openPage(browser, url = pageIn('ru'), { beforeLoad } = {})
   page.on('requestfailed', (request) => problems.push(`failed request: ${request.url()}`));
   await beforeLoad?.(page);
   await page.goto(url);
+  await pageScriptRan(page);
   return { page, problems };
 }
+
+// The game's page runs its own script once it is unpacked, in the text
+// view after the page's first frame: then `window.hostage` is there, or
+// the page says that the game cannot run. Another page (one framing it)
+// has nothing to wait for.
+export const pageScriptRan = (page) => page.waitForFunction(
+  () => !document.getElementById('page-script') || window.hostage !== undefined || document.body.dataset.state === 'unavailable',
+  { polling: 10 },
+);

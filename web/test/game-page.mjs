@@ -54,7 +54,15 @@ export const firstPromptRow = walkthrough().rows.findIndex((row) => row.startsWi
 // scrollback's first; `screen` the 25 rows shown.
 export function terminalState(page) {
   return page.evaluate(() => {
-    const { term } = window.hostage;
+    // Before the page's script has run, and before the terminal is first
+    // shown, there is no emulator: a blank screen.
+    const term = window.hostage?.term;
+    if (!term) {
+      return {
+        history: [], screen: Array(25).fill(''), cursor: { row: 0, column: 0 }, cursorVisible: false,
+        autowrap: true, scrollRegion: [0, 24], state: document.body.dataset.state, status: window.hostage?.status,
+      };
+    }
     const buffer = term.buffer.active;
     // Blanks at the end dropped, as a terminal's row is read.
     const text = (index) => (buffer.getLine(index)?.translateToString(true) ?? '').replace(/ +$/, '');
