@@ -6,8 +6,8 @@
 import { rowParts } from './rows.js';
 import { terminalOptions } from './terminal-options.js';
 
-// As wide as the terminal, and as many rows as it keeps in its
-// scrollback: a long game costs no more.
+// As many rows as the terminal keeps in its scrollback: a long game costs
+// no more.
 const { scrollback: keptRows } = terminalOptions;
 
 export const createTextView = ({ send, words }) => {
