@@ -2,14 +2,20 @@
 // scripts bundled with the terminal emulator and the game, and the
 // emulator's style sheet. The game's WebAssembly, which its glue holds as a
 // data: URI, goes in gzipped as a module of its own (compile.js unpacks
-// it). With DEPFILE, writes there every file the page was made from.
+// it). The game's opening rows, in both languages, are in the page as the
+// text view shows them (the game run here, up to its first wait), so that
+// they stand before the game has loaded. With DEPFILE, writes there every file the page was made from.
 // Usage: node build-page.mjs GAME_JS OUTPUT_HTML [DEPFILE]
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gunzipSync } from 'node:zlib';
 import { words } from './language.js';
+import { openingRows } from './opening.mjs';
 import { bundle, emulatorCss, emulatorCssFile, gameParts, webDir } from './page-parts.mjs';
+import { rowHtml } from './row-html.js';
+import { describeRows } from './rows.js';
 import { terminalOptions } from './terminal-options.js';
 
 const [gameJs, output, depfile] = process.argv.slice(2);
@@ -22,6 +28,8 @@ const read = (path) => readFileSync(path, 'utf8');
 const game = gameParts(read(gameJs));
 const { js, inputs } = await bundle({
   entry: 'page.js',
+  // Run by start.js, from the page's text of it.
+  format: 'iife',
   modules: {
     // The glue is given the compiled module (page.js), so it never looks here.
     'hostage-game': game.glue,
@@ -31,6 +39,15 @@ const { js, inputs } = await bundle({
     'hostage-build': `export default '${createHash('sha256').update(game.glue).update(game.wasmGzipBase64).digest('base64').slice(0, 16)}';`,
   },
 });
+const start = await bundle({ entry: 'start.js', format: 'iife' });
+const wasm = gunzipSync(Buffer.from(game.wasmGzipBase64, 'base64'));
+let opening = '';
+for (const language of Object.keys(words)) {
+  const rows = await openingRows({ glue: game.glue, wasm, language });
+  const { rows: described, held } = describeRows(rows);
+  if (held.length > 0) throw new Error(`the game's opening in ${language} waits with a paragraph unfinished`);
+  opening += `<div class="opening" lang="${language}">${described.map(rowHtml).join('')}</div>`;
+}
 
 // The page's words, Russian as the page starts; with scripts off the page
 // cannot tell which language to speak, and says it in both.
@@ -40,6 +57,7 @@ const parts = {
   XTERM_CSS: emulatorCss(),
   PAGE_CSS: read(join(webDir, 'page.css')).replace('/*FONT_FAMILY*/', () => terminalOptions.fontFamily),
   PAGE_JS: js,
+  START_JS: start.js,
   NOSCRIPT: noScript,
 };
 
@@ -56,12 +74,17 @@ html = html.replace(/\{\{(\w+)\}\}/g, (_, name) => {
   if (text === undefined) throw new Error(`page.html asks for {{${name}}}, which language.js lacks`);
   return name === 'how' ? text : escapeHtml(text);
 });
+// After the words, as the game's texts are not the page's.
+if (!html.includes('/*OPENING_ROWS*/')) throw new Error('page.html has no /*OPENING_ROWS*/');
+html = html.replace('/*OPENING_ROWS*/', () => opening);
 if (html.includes('/*FONT_FAMILY*/')) throw new Error('page.css has its font family twice');
 // The policy lets run the page's own script and no other: by the hash of
 // its text as the browser reads it (the HTML parser makes every CR LF or
 // lone CR a LF).
 const hashesMarker = '/*SCRIPT_HASHES*/';
 if (!html.includes(hashesMarker)) throw new Error(`page.html has no ${hashesMarker}`);
+// The page's script, kept as text (text/plain) until start.js runs it from
+// that text, has its hash there too.
 const hashes = [...html.matchAll(/<script[^>]*>([\s\S]*?)<\/script>/g)].map(([, text]) =>
   `'sha256-${createHash('sha256').update(text.replace(/\r\n?/g, '\n')).digest('base64')}'`);
 html = html.replace(hashesMarker, () => hashes.join(' '));
@@ -70,9 +93,10 @@ writeFileSync(output, html);
 if (depfile) {
   const sources = [...new Set([
     ...inputs,
+    ...start.inputs,
     gameJs,
     emulatorCssFile,
-    ...['page.html', 'page.css', 'page-parts.mjs', 'language.js', 'terminal-options.js'].map((name) => join(webDir, name)),
+    ...['page.html', 'page.css', 'page-parts.mjs', 'opening.mjs', 'rows.js', 'row-html.js', 'language.js', 'terminal-options.js'].map((name) => join(webDir, name)),
     fileURLToPath(import.meta.url),
   ])];
   const escape = (path) => path.replace(/[ #\\]/g, '\\$&').replace(/\$/g, '$$$$');

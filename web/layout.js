@@ -20,6 +20,51 @@ const screenMeasurer = (family, columns, rows) => {
   };
 };
 
+// Narrower cells are too small to read.
+const minCellWidth = 8;
+const storageKey = 'hostage-layout';
+
+// A page opened from disk may be refused storage: then nothing is kept.
+// A name it does not know (an older page's) is no choice.
+const chosen = () => {
+  let name = null;
+  try { name = localStorage.getItem(storageKey); } catch { /* not kept */ }
+  return name === 'terminal' || name === 'text-view' ? name : null;
+};
+
+// Whether the page will show the text view, known before its script has
+// run: the player chose it, or made no choice and has a touch screen or a
+// window where even a terminal that filled its width, less the fit's
+// margin, would have cells under the smallest width.
+export const surelyTextView = ({ columns }) => {
+  const name = chosen();
+  if (name !== null) return name === 'text-view';
+  return matchMedia('(pointer: coarse)').matches || (document.documentElement.clientWidth - 16) / columns <= minCellWidth;
+};
+
+// The window as the page is laid out in it, not innerWidth, which a phone
+// widens to show a page wider than itself; and the height the visual
+// viewport leaves, which a soft keyboard shrinks.
+const room = () => ({
+  width: document.documentElement.clientWidth,
+  height: Math.min(document.documentElement.clientHeight, window.visualViewport?.height ?? Infinity),
+});
+
+// The text view inside what the visual viewport shows, above a soft
+// keyboard (see page.css).
+export const keepInViewport = () => {
+  const view = window.visualViewport;
+  const root = document.documentElement;
+  root.style.setProperty('--view-top', `${view ? view.offsetTop : 0}px`);
+  root.style.setProperty('--view-height', `${room().height}px`);
+};
+
+// The layout `name` shown, and the switch saying which.
+export const markLayout = (name) => {
+  document.body.dataset.layout = name;
+  document.getElementById('layout').setAttribute('aria-pressed', String(name === 'text-view'));
+};
+
 // `onOpen` is called once the emulator has opened, with its textarea.
 export const createLayout = ({ term, textView, onOpen }) => {
   const root = document.documentElement;
@@ -30,31 +75,12 @@ export const createLayout = ({ term, textView, onOpen }) => {
   const toggle = document.getElementById('layout');
   const smallCells = document.getElementById('small-cells');
   const coarse = matchMedia('(pointer: coarse)');
-  // Narrower cells are too small to read.
-  const minCellWidth = 8;
-  const storageKey = 'hostage-layout';
-
-  // A page opened from disk may be refused storage: then nothing is kept.
-  // A name it does not know (an older page's) is no choice. A choice not
-  // kept (cells too small to read) holds for this load.
+  // A choice not kept (cells too small to read) holds for this load.
   let choice = null;
-  const chosen = () => {
-    if (choice !== null) return choice;
-    let name = null;
-    try { name = localStorage.getItem(storageKey); } catch { /* not kept */ }
-    return name === 'terminal' || name === 'text-view' ? name : null;
-  };
+  const chosenNow = () => choice ?? chosen();
   const keep = (name) => {
     try { localStorage.setItem(storageKey, name); } catch { /* not kept */ }
   };
-
-  // The window as the page is laid out in it, not innerWidth, which a phone
-  // widens to show a page wider than itself; and the height the visual
-  // viewport leaves, which a soft keyboard shrinks.
-  const room = () => ({
-    width: root.clientWidth,
-    height: Math.min(root.clientHeight, window.visualViewport?.height ?? Infinity),
-  });
 
   // The cells' width the terminal would have, in CSS pixels.
   let cellWidth = 0;
@@ -103,6 +129,8 @@ export const createLayout = ({ term, textView, onOpen }) => {
     fittedFor = fitFor;
     const around = edges();
     let shown = base;
+    // Measured on the emulator's screen, once it has one.
+    if (!predictable && !opened) return;
     if (!predictable) {
       term.options.fontSize = baseFontSize;
       shown = box.querySelector('.xterm-screen').getBoundingClientRect();
@@ -133,12 +161,18 @@ export const createLayout = ({ term, textView, onOpen }) => {
   };
   // The emulator opens once, the first time the terminal is shown, at the
   // size fitted for the window; at once where its screen cannot be worked
-  // out before it has one. Until then (on a phone, say) it draws nothing.
+  // out before it has one. Until then (on a phone, say) its script does not
+  // run. Its module is in the page's own script, so it opens in a microtask,
+  // before the page is drawn.
+  let opening = false;
   let opened = false;
   const openTerminal = () => {
-    if (opened) return;
+    if (opening) return;
+    opening = true;
+    term.open(box).then(terminalOpened);
+  };
+  const terminalOpened = () => {
     opened = true;
-    term.open(box);
     onOpen();
     if (predictable) {
       const shown = box.querySelector('.xterm-screen').getBoundingClientRect();
@@ -157,8 +191,7 @@ export const createLayout = ({ term, textView, onOpen }) => {
     const hadKeyboard = box.contains(document.activeElement) || textViewBox.contains(document.activeElement);
     // A line begun in the field goes on in the terminal's command line.
     if (was === 'text-view') textView.handOver();
-    body.dataset.layout = name;
-    toggle.setAttribute('aria-pressed', String(name === 'text-view'));
+    markLayout(name);
     if (name === 'terminal') {
       openTerminal();
       fitTerminal();
@@ -174,7 +207,7 @@ export const createLayout = ({ term, textView, onOpen }) => {
   const sayIfSmall = () => {
     smallCells.hidden = body.dataset.layout !== 'terminal' || cellWidth >= minCellWidth;
   };
-  const preferred = () => chosen() ?? (coarse.matches || cellWidth < minCellWidth ? 'text-view' : 'terminal');
+  const preferred = () => chosenNow() ?? (coarse.matches || cellWidth < minCellWidth ? 'text-view' : 'terminal');
 
   const focus = () => {
     if (body.dataset.layout === 'text-view') textView.focus();
@@ -184,9 +217,7 @@ export const createLayout = ({ term, textView, onOpen }) => {
   // The text view stays inside what the visual viewport shows, above a
   // soft keyboard, with its last rows and the field in view.
   const followViewport = () => {
-    const view = window.visualViewport;
-    root.style.setProperty('--view-top', `${view ? view.offsetTop : 0}px`);
-    root.style.setProperty('--view-height', `${room().height}px`);
+    keepInViewport();
     textView.keepPlace();
   };
 
@@ -194,7 +225,7 @@ export const createLayout = ({ term, textView, onOpen }) => {
     fitTerminal();
     followViewport();
     // Until the player chooses, the window decides.
-    if (chosen() === null) show(preferred());
+    if (chosenNow() === null) show(preferred());
     sayIfSmall();
   };
   // Again a frame on: WebKit tells of a new size before its layout has it.

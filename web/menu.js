@@ -4,10 +4,9 @@
 // terminal layout shows them all, unfolded, and the button not at all (see
 // page.css).
 
-export function attachMenu({ label }) {
+export function attachMenu() {
   const button = document.getElementById('menu');
   const panel = document.getElementById('options');
-  button.textContent = label;
 
   const isOpen = () => button.getAttribute('aria-expanded') === 'true';
   const setOpen = (open) => button.setAttribute('aria-expanded', String(open));

@@ -25,9 +25,10 @@ export function gameParts(glue) {
 
 // One minified ES module of `entry` (a file of web/) or of `source` (a
 // script's text, its imports read from web/), with what they import;
-// `modules` names modules made at build time, each by its text. Gives the
-// script and every file it was made from.
-export async function bundle({ entry, source, modules = {} }) {
+// `modules` names modules made at build time, each by its text; `format`
+// 'iife' makes a classic script (where import.meta.url is undefined). Gives the script and every file it was
+// made from.
+export async function bundle({ entry, source, modules = {}, format = 'esm' }) {
   const made = {
     name: 'made',
     setup(build) {
@@ -39,7 +40,8 @@ export async function bundle({ entry, source, modules = {} }) {
     ...(entry ? { entryPoints: [join(webDir, entry)] } : { stdin: { contents: source, resolveDir: webDir } }),
     absWorkingDir: webDir,
     bundle: true,
-    format: 'esm',
+    format,
+    ...(format === 'iife' ? { define: { 'import.meta.url': 'undefined' } } : {}),
     minify: true,
     // The page is UTF-8: its words as they are, not escaped.
     charset: 'utf8',

@@ -5,11 +5,11 @@
 // language, with a switch to the other.
 // First, so that the game's wasm is unpacking while the rest starts.
 import { wasmModule } from './compile.js';
-import { Terminal } from '@xterm/xterm';
 import createHostage from 'hostage-game';
 import { GameBridge } from './bridge.js';
 import { attachKeyboard } from './keyboard.js';
 import { choose, other, words as allWords } from './language.js';
+import { LazyTerminal } from './lazy-terminal.js';
 import { createLayout } from './layout.js';
 import { attachMenu } from './menu.js';
 import { attachNewGame } from './new-game.js';
@@ -21,23 +21,9 @@ import build from 'hostage-build';
 (() => {
   const language = choose(location.hash, navigator.languages ?? [navigator.language]);
   const words = allWords[language];
-  document.documentElement.lang = language;
-  document.title = words.title;
-  document.getElementById('terminal').setAttribute('aria-label', words.game);
-  document.getElementById('how').innerHTML = words.how;
-  document.getElementById('again').textContent = words.again;
-  document.getElementById('reader-text').textContent = words.reader;
-  document.getElementById('text-view').setAttribute('aria-label', words.game);
-  document.getElementById('text-view-log').setAttribute('aria-label', words.gameSoFar);
-  document.getElementById('field-label').textContent = words.command;
-  document.getElementById('esc').setAttribute('aria-label', words.erase);
-  document.getElementById('layout').textContent = words.layout;
-  document.getElementById('layout-note').textContent = words.layoutNote;
-  document.getElementById('small-cells').textContent = words.smallCells;
-  attachMenu({ label: words.menu });
+  // The page's words are shown (start.js).
+  attachMenu();
   const switcher = document.getElementById('language');
-  switcher.textContent = words.switchTo;
-  document.getElementById('new-game').textContent = words.newGame;
   // The same game in the other language: the page again, with its address
   // asking for that language, plays the kept game's keys in it. Going back
   // or forward to an address of the other language does the same.
@@ -56,9 +42,7 @@ import build from 'hostage-build';
     return;
   }
 
-  Terminal.strings.promptLabel = words.command;
-  Terminal.strings.tooMuchOutput = words.tooMuchOutput;
-  const term = new Terminal(terminalOptions);
+  const term = new LazyTerminal(terminalOptions, { promptLabel: words.command, tooMuchOutput: words.tooMuchOutput });
   // A key goes one way: to the bridge's queue, to the game, and what the
   // game makes of it to the views, the terminal and the text view.
   const kept = keepGame({ build, field: document.getElementById('field') });
@@ -127,7 +111,9 @@ import build from 'hostage-build';
     again.addEventListener('click', click);
   });
 
-  window.hostage = { term, bridge, textView, language, words };
+  // The emulator: null until the terminal is first shown, or a long game
+  // played in the text view has it made.
+  window.hostage = { get term() { return term.emulator; }, bridge, textView, language, words };
   // The module from compile.js, instantiated with the glue's imports as
   // soon as it is there, rather than in a task of its own, so that the game
   // writes its first screen before the page's first frame.

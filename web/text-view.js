@@ -41,6 +41,9 @@ export const createTextView = ({ send, words, history = [], onHistory = () => {}
   // the rows of a paragraph whose last row has yet to come.
   let open = '';
   let held = [];
+  // The game's opening, built into the page, stands until the game's own
+  // rows take its place.
+  let builtOpening = true;
   // What the game's command line holds, or null when the game waits for
   // any key rather than for a command.
   let typed = null;
@@ -152,6 +155,10 @@ export const createTextView = ({ send, words, history = [], onHistory = () => {}
       open = lines.pop();
       const { rows, held: rest } = describeRows([...held, ...lines]);
       held = rest;
+      if (builtOpening) {
+        builtOpening = false;
+        rowsBox.clear();
+      }
       if (rows.length > 0) {
         rowsBox.append(rows);
         keepLastInView();
@@ -194,6 +201,7 @@ export const createTextView = ({ send, words, history = [], onHistory = () => {}
       field.disabled = false;
       esc.disabled = false;
       rowsBox.clear();
+      builtOpening = false;
       open = '';
       held = [];
       typed = null;

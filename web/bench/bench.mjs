@@ -175,7 +175,7 @@ const fieldUrl = (() => {
 <div id="text-view-log"><div id="rows"></div></div><form id="command"><input id="field" autocapitalize="none" autocomplete="off"></form><script>
 const rows = document.getElementById('rows');
 const field = document.getElementById('field');
-const add = (text) => { const row = document.createElement('div'); row.textContent = text; rows.append(row); };
+const add = (text) => { const row = document.createElement('div'); row.className = 'row'; row.textContent = text; rows.append(row); };
 add(${JSON.stringify(' '.repeat(26) + kTitle)});
 document.getElementById('command').addEventListener('submit', (event) => {
   event.preventDefault();
@@ -188,18 +188,27 @@ document.getElementById('command').addEventListener('submit', (event) => {
   return pathToFileURL(path).href;
 })();
 
-// Navigation start to the title in the text view's rows.
-async function timeToTitleInTextView(url) {
+// Navigation start to the first frame that shows the title in the text
+// view's rows where the player sees it: the row and all around it shown,
+// and in the window; looked at as each frame begins (in the callbacks of
+// requestAnimationFrame, the page's layout then being the frame's). With
+// the CPU `slowdown` times slower.
+async function timeToTitleInTextView(url, slowdown) {
   const tab = await browser.newPage();
   await tab.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  const cdp = await tab.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
   await tab.evaluateOnNewDocument((title) => {
-    new MutationObserver((_, observer) => {
-      const shown = document.getElementById('rows');
-      if (shown && shown.textContent.includes(title)) {
-        window.titleAt = performance.now();
-        observer.disconnect();
-      }
-    }).observe(document, { childList: true, subtree: true, characterData: true });
+    const seen = () => [...document.querySelectorAll('#rows .row')].some((row) => {
+      if (!row.textContent.includes(title) || !row.checkVisibility({ opacityProperty: true, visibilityProperty: true })) return false;
+      const box = row.getBoundingClientRect();
+      return box.width > 0 && box.height > 0 && box.bottom > 0 && box.right > 0 && box.top < innerHeight && box.left < innerWidth;
+    });
+    const frame = () => {
+      if (seen()) window.titleAt = performance.now();
+      else requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
   }, kTitle);
   await tab.goto(url);
   await tab.waitForFunction(() => window.titleAt !== undefined, { polling: 10 });
@@ -207,12 +216,15 @@ async function timeToTitleInTextView(url) {
   await tab.close();
   return at;
 }
-const phoneLoads = { game: [], field: [] };
-for (let i = 0; i < kLoads; ++i) {
-  phoneLoads.game.push(await timeToTitleInTextView(gameUrl));
-  phoneLoads.field.push(await timeToTitleInTextView(fieldUrl));
+for (const slowdown of [1, 4]) {
+  const phoneLoads = { game: [], field: [] };
+  for (let i = 0; i < kLoads; ++i) {
+    phoneLoads.game.push(await timeToTitleInTextView(gameUrl, slowdown));
+    phoneLoads.field.push(await timeToTitleInTextView(fieldUrl, slowdown));
+  }
+  const cpu = slowdown === 1 ? '' : `, the CPU ${slowdown}x slower`;
+  row(`390x844: navigation to the title in the text view${cpu}, median of ${kLoads}`, ms(median(phoneLoads.game)), `${ms(median(phoneLoads.field))} (a page writing it into a row)`, `${ratio(median(phoneLoads.game), median(phoneLoads.field))} (target ≤ 1.50x)`);
 }
-row(`390x844: navigation to the title in the text view, median of ${kLoads}`, ms(median(phoneLoads.game)), `${ms(median(phoneLoads.field))} (a page writing it into a row)`, ratio(median(phoneLoads.game), median(phoneLoads.field)));
 
 // Enter in the field to the first change of the text view's rows (the
 // game's reply, its echo of the line with it, or the reference's copy), and

@@ -131,6 +131,7 @@ export async function openPage(browser, url = pageIn('ru'), { beforeLoad, keptGa
   page.on('requestfailed', (request) => problems.push(`failed request: ${request.url()}`));
   await beforeLoad?.(page);
   await page.goto(url);
+  await pageScriptRan(page);
   // Once the page has taken up its game, if it has one to take (the game's
   // page says so by its state), so that it writes none back.
   const settled = () => !document.getElementById('command') || document.body.dataset.state !== undefined;
@@ -150,3 +151,12 @@ export async function openPage(browser, url = pageIn('ru'), { beforeLoad, keptGa
   if (dropped) await page.reload();
   return { page, problems };
 }
+
+// The game's page runs its own script once it is unpacked, in the text
+// view after the page's first frame: then `window.hostage` is there, or
+// the page says that the game cannot run. Another page (one framing it)
+// has nothing to wait for.
+export const pageScriptRan = (page) => page.waitForFunction(
+  () => !document.getElementById('page-script') || window.hostage !== undefined || document.body.dataset.state === 'unavailable',
+  { polling: 10 },
+);

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { engine, launch, openPage, pageRunningFirst } from './browser.mjs';
-import { atOpening, atPrompt, enterTheFlat, firstPromptRow, typeCommand, waitFor } from './game-page.mjs';
+import { atOpening, atPrompt, enterTheFlat, firstPromptRow, typeCommand, waitFor, waitForOpening } from './game-page.mjs';
 import { pressInMenu } from './text-view-page.mjs';
 
 let chromium;
@@ -92,7 +92,7 @@ for (const size of openings) {
   }, async () => {
     const url = pageRunningFirst('font-sizes', recordFontSizes);
     const { page, problems } = await openPage(chromium.browser, url, { beforeLoad: (p) => p.setViewport(size) });
-    await waitFor(page, 'the opening', atOpening);
+    await waitForOpening(page);
     // Where the page shows the text view, the emulator opens only once the
     // terminal is shown.
     if (await page.evaluate(() => document.body.dataset.layout) === 'text-view') {
@@ -166,7 +166,7 @@ const tooSmall = [
 for (const size of tooSmall) {
   test(`in ${size.width}x${size.height} the page keeps the text view as the window changes`, async () => {
     const { page, problems } = await openPage(chromium.browser, undefined, { beforeLoad: (p) => p.setViewport(size) });
-    await waitFor(page, 'the opening', atOpening);
+    await waitForOpening(page);
     for (const step of [size, { ...size, height: size.height + 1 }, size]) {
       await page.setViewport(step);
       await sized(page, step);
@@ -280,7 +280,7 @@ for (const size of switchedTo) {
     // terminal's layout, before it shows the text view.
     const larger = { ...size, height: size.height + 20 };
     const switched = await openPage(chromium.browser, undefined, { beforeLoad: (p) => p.setViewport(larger) });
-    await waitFor(switched.page, 'the opening', atOpening);
+    await waitForOpening(switched.page);
     await switched.page.setViewport(size);
     await sized(switched.page, size);
     assert.equal(await switched.page.evaluate(() => document.body.dataset.layout), 'text-view');

@@ -54,7 +54,15 @@ export const firstPromptRow = walkthrough().rows.findIndex((row) => row.startsWi
 // scrollback's first; `screen` the 25 rows shown.
 export function terminalState(page) {
   return page.evaluate(() => {
-    const { term } = window.hostage;
+    // Before the page's script has run, and before the terminal is first
+    // shown, there is no emulator: a blank screen.
+    const term = window.hostage?.term;
+    if (!term) {
+      return {
+        history: [], screen: Array(25).fill(''), cursor: { row: 0, column: 0 }, cursorVisible: false,
+        autowrap: true, scrollRegion: [0, 24], state: document.body.dataset.state, status: window.hostage?.status,
+      };
+    }
     const buffer = term.buffer.active;
     // Blanks at the end dropped, as a terminal's row is read.
     const text = (index) => (buffer.getLine(index)?.translateToString(true) ?? '').replace(/ +$/, '');
@@ -106,6 +114,14 @@ export const atPrompt = (index) => (s) =>
 export const titles = { ru: 'З А Л О Ж Н И К', en: 'H O S T A G E' };
 export const atOpening = (s) =>
   Object.values(titles).some((title) => s.screen[0].includes(title)) && s.state === 'playing' && s.cursor.row > 0;
+
+// The game at its opening, waiting for any key, in either view: the text
+// view's form says so whichever is shown, and the terminal's emulator is
+// not there until the terminal is first shown.
+export const waitForOpening = (page) => page.waitForFunction(() => {
+  const form = document.getElementById('command');
+  return document.body.dataset.state === 'playing' && form.dataset.wait === 'key' && form.dataset.idle === 'true';
+}, { polling: 10 });
 
 // From the opening, past the wait for any key, to the Entrance's first
 // prompt.

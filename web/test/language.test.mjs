@@ -101,10 +101,13 @@ const visibleParts = (page) => page.evaluate(() => ({
     .filter((selector) => document.querySelector(selector).checkVisibility({ visibilityProperty: true })),
   said: [...document.querySelectorAll('p')].filter((e) => e.checkVisibility()).map((e) => e.textContent.trim()).join('\n'),
 }));
-for (const language of ['ru', 'en']) {
-  test(`without WebAssembly the page says the game cannot run, in ${language}`, async () => {
+// In a window the terminal fits, and in one that takes the text view
+// before the page's script has run.
+const noWasmWindows = [{ name: '', size: null }, { name: ', in a small window', size: { width: 480, height: 360 } }];
+for (const language of ['ru', 'en']) for (const { name, size } of noWasmWindows) {
+  test(`without WebAssembly the page says the game cannot run, in ${language}${name}`, async () => {
     const url = pageRunningFirst(`no-wasm-${language}`, 'delete window.WebAssembly;', { language });
-    const { page, problems } = await openPage(chromium.browser, url);
+    const { page, problems } = await openPage(chromium.browser, url, { beforeLoad: (p) => size && p.setViewport(size) });
     await page.waitForFunction(() => document.body.dataset.state !== undefined);
     const seen = await visibleParts(page);
     assert.deepEqual(seen.parts, ['#language']);

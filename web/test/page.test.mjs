@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 import { buildDir, engine, launch, openPage, pageIn, pageRunningFirst } from './browser.mjs';
-import { atOpening, atPrompt, enterTheFlat, firstPromptRow, settle, typeCommand, waitFor } from './game-page.mjs';
+import { atOpening, atPrompt, enterTheFlat, firstPromptRow, settle, typeCommand, waitFor, waitForOpening } from './game-page.mjs';
 
 let chromium;
 before(async () => { chromium = await launch(); });
@@ -233,10 +233,10 @@ for (const from of printedFrom) {
   test(`printed from ${from.name}, the page is the game so far as text`, async (t) => {
     const { page, problems } = await openPage(chromium.browser, undefined, { beforeLoad: (p) => p.setViewport(from.size) });
     if (typeof page.emulateMediaType !== 'function') return t.skip('this engine\'s driver cannot show the page as printed');
-    await waitFor(page, 'the opening', atOpening);
+    await waitForOpening(page);
     // More rows than a window shows.
     await page.evaluate(() => window.hostage.bridge.press(`\r${'help\r'.repeat(4)}`));
-    await waitFor(page, 'the replies', (s) => s.history.length > 50 && atPrompt(s.history.length - 1)(s));
+    await page.waitForFunction(() => document.querySelectorAll('#rows .row').length > 50 && document.getElementById('command').dataset.idle === 'true', { polling: 10 });
     try {
       await page.emulateMediaType('print');
     } catch {

@@ -1,7 +1,7 @@
 // The game's page on a phone or a tablet, as Chromium's mobile emulation
 // makes one: its text view, the command field, and keys given to the field
 // as a soft keyboard gives them.
-import { openPage } from './browser.mjs';
+import { openPage, pageScriptRan } from './browser.mjs';
 import { titles } from './game-page.mjs';
 
 export const devices = [
@@ -28,6 +28,7 @@ export async function openOn(browser, device, url = undefined) {
   const cdp = await page.createCDPSession();
   await page.setViewport(viewport(device));
   await page.reload();
+  await pageScriptRan(page);
   return { ...opened, cdp, context };
 }
 
@@ -44,7 +45,7 @@ export function textViewState(page) {
       idle: form.dataset.idle === 'true',
       layout: document.body.dataset.layout,
       state: document.body.dataset.state,
-      status: window.hostage.status,
+      status: window.hostage?.status,
     };
   });
 }

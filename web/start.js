@@ -1,0 +1,34 @@
+// The page's first script to run: the page's words in its language and,
+// where it is sure, the text view, then the page's own script (page.js),
+// which the page holds as text. The opening rows are built into the page
+// (build-page.mjs), so in the text view they stand in the page's first
+// frame, and the page's script, most of the file, is compiled and run
+// after it; elsewhere it runs at once, as the terminal opens with it. The
+// policy lets it run by the hash of its text.
+import { choose } from './language.js';
+import { keepInViewport, markLayout, surelyTextView } from './layout.js';
+import { terminalOptions } from './terminal-options.js';
+import { showWords } from './words-shown.js';
+
+showWords(choose(location.hash, navigator.languages ?? [navigator.language]));
+const textView = surelyTextView({ columns: terminalOptions.cols });
+if (textView) {
+  markLayout('text-view');
+  keepInViewport();
+}
+
+let ran = false;
+const run = () => {
+  if (ran) return;
+  ran = true;
+  const script = document.createElement('script');
+  script.textContent = document.getElementById('page-script').textContent;
+  document.body.append(script);
+};
+if (textView) {
+  requestAnimationFrame(() => setTimeout(run));
+  // A tab that gets no frames (one behind others) starts all the same.
+  setTimeout(run, 100);
+} else {
+  run();
+}

@@ -1,0 +1,105 @@
+// The page's start: in the text view the game's opening rows stand in the
+// page's first frame, before the game has run, and the game's own rows then
+// take their place unchanged; the emulator's script runs only once the
+// terminal is first shown, and the terminal then plays.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { after, before, test } from 'node:test';
+import { engine, launch, openPage, pageFile, pageIn, pageRunningFirst } from './browser.mjs';
+import { atOpening, atPrompt, firstPromptRow, languages, titles, waitFor, waitForOpening } from './game-page.mjs';
+import { phone, viewport } from './text-view-page.mjs';
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
+
+// Chromium emulates a phone; the other engines show the text view in a
+// window too narrow for the terminal.
+const windowSize = engine === 'chromium' ? viewport(phone) : { width: 480, height: 360 };
+
+// The rows the text view shows, as the player sees them: each one's text,
+// its leading blanks' box and where both stand. `describeRows` is run in
+// the page.
+const describeRows = `window.describeRows = () => [...document.querySelectorAll('#rows .row')]
+  .filter((row) => row.checkVisibility({ opacityProperty: true, visibilityProperty: true }))
+  .map((row) => {
+    const place = (element) => {
+      const { x, y, width, height } = element.getBoundingClientRect();
+      return [x, y, width, height].map((n) => Math.round(n * 100) / 100);
+    };
+    const lead = row.querySelector('.lead');
+    return { text: row.textContent, place: place(row), lead: lead && { text: lead.textContent, place: place(lead) } };
+  });`;
+// Kept as each frame begins until the first that shows rows, with whether
+// the page's script had run by then.
+const firstFrame = `${describeRows}
+const look = () => {
+  const rows = window.describeRows();
+  if (rows.length === 0) requestAnimationFrame(look);
+  else window.firstFrame = { scriptRan: window.hostage !== undefined, rows };
+};
+requestAnimationFrame(look);`;
+
+for (const language of languages) {
+  test(`the opening rows stand before the game runs, and are the game's own (${language})`, async () => {
+    const url = pageRunningFirst(`first-frame-${language}`, firstFrame, { language });
+    const { page, problems } = await openPage(browser.browser, url, { beforeLoad: (p) => p.setViewport(windowSize) });
+    await waitForOpening(page);
+    const first = await page.evaluate(() => window.firstFrame);
+    const shown = await page.evaluate(() => window.describeRows());
+    assert.equal(first.scriptRan, false, 'the page\'s script ran before the first frame');
+    assert.ok(first.rows[0].text.includes(titles[language]), first.rows[0].text);
+    assert.deepEqual(shown, first.rows);
+    assert.equal(await page.evaluate(() => document.body.dataset.layout), 'text-view');
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+}
+
+// Where the emulator's module starts: its default words, which only its
+// own start sets.
+const pageScript = /<script type="text\/plain" id="page-script">([\s\S]*?)<\/script>/.exec(readFileSync(pageFile, 'utf8'))[1];
+const emulatorStart = pageScript.indexOf('"Terminal input"');
+// How many times the code of the page's script at `offset` has run since
+// the last look, from Chromium's precise coverage (which gives each look
+// what ran since the one before): the count of the smallest range holding
+// it, none if nothing there ran.
+async function runs(cdp, offset) {
+  const { result } = await cdp.send('Profiler.takePreciseCoverage');
+  pageScriptId ??= result.find((s) => s.functions.some((f) => f.ranges[0].startOffset === 0 && f.ranges[0].endOffset === pageScript.length)).scriptId;
+  let best = null;
+  for (const range of result.filter((s) => s.scriptId === pageScriptId).flatMap((s) => s.functions).flatMap((f) => f.ranges)) {
+    if (range.startOffset > offset || range.endOffset <= offset) continue;
+    if (!best || range.endOffset - range.startOffset < best.endOffset - best.startOffset) best = range;
+  }
+  return best?.count ?? 0;
+}
+let pageScriptId;
+
+test('in the text view the emulator\'s script has not run, and runs once the terminal is shown', async () => {
+  assert.ok(emulatorStart > 0);
+  let cdp = null;
+  const { page, problems } = await openPage(browser.browser, pageIn('ru'), {
+    beforeLoad: async (p) => {
+      await p.setViewport(windowSize);
+      if (engine !== 'chromium') return;
+      cdp = await p.createCDPSession();
+      await cdp.send('Profiler.enable');
+      await cdp.send('Profiler.startPreciseCoverage', { callCount: true, detailed: true });
+    },
+  });
+  await waitForOpening(page);
+  const emulator = () => page.evaluate(() => ({ element: document.querySelector('.xterm') !== null, made: window.hostage.term !== null }));
+  assert.deepEqual(await emulator(), { element: false, made: false });
+  if (cdp) assert.equal(await runs(cdp, emulatorStart), 0);
+  await page.click('#layout');
+  await waitFor(page, 'the opening in the terminal', atOpening);
+  assert.deepEqual(await emulator(), { element: true, made: true });
+  if (cdp) assert.ok(await runs(cdp, emulatorStart) > 0);
+  // Keys typed into the emulator reach the game.
+  await page.evaluate(() => window.hostage.term.input('\r'));
+  await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));
+  await page.evaluate(() => localStorage.clear());
+  assert.deepEqual(problems, []);
+  await page.close();
+});
