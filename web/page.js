@@ -39,6 +39,8 @@ import build from 'hostage-build';
     unavailable.textContent = words.unavailable;
     unavailable.hidden = false;
     document.body.dataset.state = 'unavailable';
+    // Neither view: the notice, and the switch to the other language.
+    delete document.body.dataset.layout;
     return;
   }
 

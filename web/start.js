@@ -25,10 +25,11 @@ const run = () => {
   script.textContent = document.getElementById('page-script').textContent;
   document.body.append(script);
 };
-if (textView) {
+if (textView && document.visibilityState !== 'hidden') {
   requestAnimationFrame(() => setTimeout(run));
-  // A tab that gets no frames (one behind others) starts all the same.
-  setTimeout(run, 100);
+  // A tab that stops getting frames starts all the same.
+  document.addEventListener('visibilitychange', run, { once: true });
+  setTimeout(run, 1000);
 } else {
   run();
 }

@@ -400,7 +400,10 @@ test('a long game comes back whole, and how long that takes', { skip: !chromium 
       const s = await waitForTextView(page, 'the game where it was', atCommandAfter(0), 30000);
       assert.equal(s.rows.filter((row) => row.startsWith('? ')).length, game.commands.length, game.name);
       const shown = await page.evaluate(() => new Promise((resolve) => {
-        window.hostage.term.write('', () => resolve({ wait: window.firstWaitMs, terminal: performance.now() }));
+        // The emulator, where a game this long has it made, has all of it parsed.
+        const parsed = () => resolve({ wait: window.firstWaitMs, terminal: performance.now() });
+        if (window.hostage.term) window.hostage.term.write('', parsed);
+        else parsed();
       }));
       times.push(shown);
     }

@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import { engine, launch, openPage, pageFile, pageIn, pageRunningFirst } from './browser.mjs';
 import { atOpening, atPrompt, firstPromptRow, languages, titles, waitFor, waitForOpening } from './game-page.mjs';
-import { phone, viewport } from './text-view-page.mjs';
+import { phone, pressInMenu, viewport } from './text-view-page.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -92,7 +92,7 @@ test('in the text view the emulator\'s script has not run, and runs once the ter
   const emulator = () => page.evaluate(() => ({ element: document.querySelector('.xterm') !== null, made: window.hostage.term !== null }));
   assert.deepEqual(await emulator(), { element: false, made: false });
   if (cdp) assert.equal(await runs(cdp, emulatorStart), 0);
-  await page.click('#layout');
+  await pressInMenu(page, '#layout');
   await waitFor(page, 'the opening in the terminal', atOpening);
   assert.deepEqual(await emulator(), { element: true, made: true });
   if (cdp) assert.ok(await runs(cdp, emulatorStart) > 0);

@@ -288,7 +288,7 @@ for (const { window: size, zoom } of zooms) {
       if (menu === 'unfolded') await unfoldMenu(page, 'click');
       const m = await controlsShown(page);
       assert.ok(m.scrollWidth <= m.view.width, `menu ${menu}: ${m.scrollWidth} px wide in ${m.view.width}`);
-      assert.ok(await page.evaluate(() => [...document.querySelectorAll('.row')].every((row) => row.scrollWidth <= row.clientWidth)), `menu ${menu}: a row wider than the view`);
+      assert.ok(await page.evaluate(() => [...document.getElementById('rows').children].every((row) => row.scrollWidth <= row.clientWidth)), `menu ${menu}: a row wider than the view`);
       assert.ok(m.log.height >= 0.7 * m.view.height, `menu ${menu}: the rows ${m.log.height} px of ${m.view.height}`);
       assert.deepEqual(crampedControls(m), [], `menu ${menu}`);
       if (engine === 'chromium') await page.screenshot({ path: join(buildDir, `zoomed-${zoom * 100}-${size}-${menu}.png`) });

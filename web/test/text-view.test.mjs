@@ -328,7 +328,7 @@ test('three games in one load, each with a text view of its own', { skip }, asyn
   await waitForTextView(page, 'a fourth opening', (u) => atTitle(u) && atKeyWait(u));
   assert.deepEqual(await page.$eval('#field', (e) => ({ disabled: e.disabled, hint: e.placeholder })), { disabled: false, hint: 'Enter — дальше' });
   // The emulator, first made now, is given the game's output so far.
-  await page.tap('#layout');
+  await pressInMenu(page, '#layout', 'tap');
   await waitFor(page, 'the terminal following the new game too', atOpening);
   assert.deepEqual(problems, []);
   await context.close();
