@@ -103,3 +103,26 @@ test('in the text view the emulator\'s script has not run, and runs once the ter
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+// Until the terminal is shown its emulator is not there to keep the game's
+// output in a scrollback of its own: past a MiB the emulator is made,
+// unopened, and takes it, so a long game in the text view costs no more.
+test('a long game in the text view has the emulator made, unopened, and the terminal then shows where it is', async () => {
+  const { page, problems } = await openPage(browser.browser, pageIn('en'), { beforeLoad: (p) => p.setViewport(windowSize) });
+  await waitForOpening(page);
+  const emulator = () => page.evaluate(() => ({ element: document.querySelector('.xterm') !== null, made: window.hostage.term !== null }));
+  const playOut = async (keys) => {
+    await page.evaluate((k) => window.hostage.bridge.press(k), keys);
+    await page.waitForFunction(() => document.getElementById('command').dataset.idle === 'true', { timeout: 60000 });
+  };
+  await playOut('\r' + 'look\r'.repeat(100));
+  assert.deepEqual(await emulator(), { element: false, made: false }, 'a short game keeps its bytes for the emulator');
+  await playOut('look\r'.repeat(20000));
+  assert.deepEqual(await emulator(), { element: false, made: true });
+  await pressInMenu(page, '#layout');
+  await waitFor(page, 'the last prompt in the terminal', (s) => s.cursorVisible && s.cursor.column === 2 && s.screen[s.cursor.row] === '?');
+  assert.deepEqual(await emulator(), { element: true, made: true });
+  await page.evaluate(() => localStorage.clear());
+  assert.deepEqual(problems, []);
+  await page.close();
+});
