@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { gunzipSync } from 'node:zlib';
 import { words } from './language.js';
 import { openingRows } from './opening.mjs';
-import { bundle, emulatorCss, emulatorCssFile, gameParts, webDir } from './page-parts.mjs';
+import { bundle, emulatorCss, emulatorCssFile, gameParts, minifiedCss, webDir } from './page-parts.mjs';
 import { rowHtml } from './row-html.js';
 import { describeRows } from './rows.js';
 import { terminalOptions } from './terminal-options.js';
@@ -55,7 +55,7 @@ const escapeHtml = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)
 const noScript = Object.entries(words).map(([language, { noScript: text }]) => `<p class="notice" lang="${language}">${escapeHtml(text)}</p>`).join('');
 const parts = {
   XTERM_CSS: emulatorCss(),
-  PAGE_CSS: read(join(webDir, 'page.css')).replace('/*FONT_FAMILY*/', () => terminalOptions.fontFamily),
+  PAGE_CSS: minifiedCss(read(join(webDir, 'page.css')).replace('/*FONT_FAMILY*/', () => terminalOptions.fontFamily)),
   PAGE_JS: js,
   START_JS: start.js,
   NOSCRIPT: noScript,

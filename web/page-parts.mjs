@@ -5,11 +5,13 @@ import { readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { build } from 'esbuild';
+import { build, transformSync } from 'esbuild';
 
 export const webDir = dirname(fileURLToPath(import.meta.url));
 export const emulatorCssFile = join(webDir, 'node_modules', '@xterm', 'xterm', 'css', 'xterm.css');
-export const emulatorCss = () => readFileSync(emulatorCssFile, 'utf8');
+// A style sheet minified, as the scripts are.
+export const minifiedCss = (css) => transformSync(css, { loader: 'css', minify: true, charset: 'utf8', logLevel: 'warning' }).code;
+export const emulatorCss = () => minifiedCss(readFileSync(emulatorCssFile, 'utf8'));
 
 // The game's glue without the WebAssembly it holds as a data: URI, and that
 // WebAssembly gzipped, as base64: the two the page carries.

@@ -41,6 +41,18 @@ const echoUrl = await referencePage('echo', `term.onData((data) => term.write(da
 // The game in Russian, whatever the browser's languages, as the title looked for is.
 const gameUrl = `${pathToFileURL(pagePath).href}#ru`;
 
+// A tab of the game closed with nothing kept: the page keeps a game that
+// has had keys, and the next tab would take it up and play it again.
+async function closeForgetting(tab) {
+  await tab.evaluate(() => {
+    try {
+      localStorage.clear();
+      sessionStorage.clear();
+    } catch { /* nothing kept */ }
+  });
+  await tab.close();
+}
+
 const median = (values) => quantile(values, 0.5);
 function quantile(values, q) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -143,7 +155,7 @@ async function echoLatencies(url, ready) {
     await tab.waitForFunction((n) => window.latencies.length > n, { polling: 'mutation' }, i);
   }
   const latencies = await tab.evaluate(() => window.latencies);
-  await tab.close();
+  await closeForgetting(tab);
   return latencies;
 }
 // Polled on a timer: a tab behind others gets no animation frames.
@@ -274,7 +286,7 @@ async function enterLatencies(tab) {
       row(`390x844: Enter in the field to the reply in the text view ${what}, ${name} of ${kEnters}`, ms(a), `${ms(b)} (the page's script copying the field)`, `${ratio(a, b)} (target ≤ 1.50x)`);
     }
   }
-  await gameTab.close();
+  await closeForgetting(gameTab);
   await fieldTab.close();
 }
 
@@ -326,7 +338,7 @@ async function enterLatencies(tab) {
   const first = seen[marks[0]];
   row('Wasm memory after 1,000 / 10,000 / 100,000 × look', marks.map((m) => kib(seen[m].memory)).join(' / '), `heap top ${marks.map((m) => kib(seen[m].top)).join(' / ')}`, ratio(last.top, first.top));
   row('JS heap after 1,000 / 10,000 / 100,000 × look', marks.map((m) => kib(seen[m].js)).join(' / '), `(10,000 rows of scrollback; the run: ${seconds.toFixed(0)} s, ${(bytesOut / 1e6).toFixed(1)} MB out)`, ratio(last.js, seen[marks[1]].js) + ' (100,000 against 10,000)');
-  await tab.close();
+  await closeForgetting(tab);
 }
 
 await chromium.close();

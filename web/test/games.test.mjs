@@ -112,18 +112,22 @@ const typedWhileLoading = [
 for (const c of typedWhileLoading) {
   test(`keys typed while the game loads wait for it: ${c.name}`, { skip: engine === 'webkit' && 'WebKit is driven over WebDriver' }, async () => {
     const page = await chromium.browser.newPage();
-    // The game held back a moment, as on a slow machine: its bytes come
-    // out of their unpacking only later.
+    // The game held back until the keys are typed, as on a slow machine:
+    // its bytes come out of their unpacking only then. No game kept from
+    // an earlier test is taken up.
     await page.evaluateOnNewDocument(() => {
+      localStorage.clear();
       const { arrayBuffer } = Response.prototype;
+      const released = new Promise((resolve) => { window.releaseGame = resolve; });
       Response.prototype.arrayBuffer = function held() {
-        return new Promise((resolve) => setTimeout(resolve, 300)).then(() => arrayBuffer.call(this));
+        return released.then(() => arrayBuffer.call(this));
       };
     });
     await page.goto(pageUrl);
     await page.keyboard.press('Enter');
     await page.keyboard.type(c.command);
     assert.equal(await page.evaluate(() => window.hostage.game === undefined), true, 'the keys came before the game');
+    await page.evaluate(() => window.releaseGame());
     await waitFor(page, ...c.until);
     await page.close();
   });
