@@ -92,6 +92,10 @@ export const keepGame = ({ build, field }) => {
 
   let name = null;
   let keys = [];
+  // Whether this game has had a key of the player's; whether it has no
+  // record to be kept in (no storage), so that its keys are not held.
+  let pressed = false;
+  let unkept = false;
   let history = expected?.record?.history ?? [];
   // After the end, or once the player has asked for a new game, nothing is
   // written until the next game.
@@ -110,6 +114,8 @@ export const keepGame = ({ build, field }) => {
     if (text.length > kMaxChars) {
       remove(name);
       stopped = true;
+      // Nor kept in memory: a game this long costs no more as it goes on.
+      keys = [];
       return;
     }
     try {
@@ -146,7 +152,11 @@ export const keepGame = ({ build, field }) => {
   // anew whose newest free game is not the one it started with loads again
   // as that game's tab.
   const claim = async () => {
-    if (!kept) return [];
+    if (!kept) {
+      unkept = true;
+      keys = [];
+      return [];
+    }
     const fresh = async () => {
       const made = newName();
       return !locks || await hold(made, { ifAvailable: true }) ? made : null;
@@ -172,7 +182,11 @@ export const keepGame = ({ build, field }) => {
       }
       taken ??= await fresh();
     }
-    if (taken === null) return [];
+    if (taken === null) {
+      unkept = true;
+      keys = [];
+      return [];
+    }
     own(taken);
     prune();
     if (record === null) history = [];
@@ -198,7 +212,8 @@ export const keepGame = ({ build, field }) => {
     claimed,
     // One more key press of the game.
     add(key) {
-      if (stopped) return;
+      pressed = true;
+      if (stopped || unkept) return;
       keys.push(key);
       later();
     },
@@ -207,8 +222,8 @@ export const keepGame = ({ build, field }) => {
       history = [...lines];
       later();
     },
-    // Whether the game has had a key yet.
-    begun: () => keys.length > 0,
+    // Whether the game has had a key yet, played again or the player's.
+    begun: () => pressed || keys.length > 0,
     // The game is over: nothing of it is brought back.
     ended() {
       stopped = true;
@@ -217,6 +232,7 @@ export const keepGame = ({ build, field }) => {
     // Another game begins in this tab.
     newGame() {
       keys = [];
+      pressed = false;
       history = [];
       stopped = false;
     },
