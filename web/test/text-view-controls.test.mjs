@@ -268,6 +268,8 @@ for (const pointer of pointers) {
 // be under 8 px: the text view, with nothing sideways and the rows most of
 // the height, the menu folded or not.
 const zooms = [
+  // A small phone zoomed: narrower than the reflow rule's 320 CSS px.
+  { window: '360x740', zoom: 2 },
   { window: '1280x720', zoom: 2 },
   { window: '1280x720', zoom: 4 },
   { window: '1920x1080', zoom: 4 },
