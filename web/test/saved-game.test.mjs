@@ -344,15 +344,16 @@ test('two tabs keep a game each, and a tab opened anew takes the newest one no t
   const idA = await a.page.evaluate(() => sessionStorage.getItem('hostage-game'));
   let d = null;
   if (chromium) {
-    // As a duplicated tab starts: once, not on every load.
+    // As a duplicated tab starts: its first load only, its script taken
+    // away as soon as that load is there.
+    let duplicated;
     d = await openPage(context, pageIn('en'), {
       keptGames: true,
-      beforeLoad: (p) => p.evaluateOnNewDocument((id) => {
-        if (sessionStorage.getItem('duplicated') !== null) return;
-        sessionStorage.setItem('duplicated', '');
-        sessionStorage.setItem('hostage-game', id);
-      }, idA),
+      beforeLoad: async (p) => {
+        duplicated = await p.evaluateOnNewDocument((id) => sessionStorage.setItem('hostage-game', id), idA);
+      },
     });
+    await d.page.removeScriptToEvaluateOnNewDocument(duplicated.identifier);
     await d.page.setViewport(narrow);
     await d.page.waitForFunction(() => window.hostage?.game !== undefined);
     await waitForTextViewAsBefore(d.page, gameA, 'the duplicate of A');
