@@ -5,25 +5,23 @@ import { rowHtml } from './row-html.js';
 import { rowCount } from './rows.js';
 
 const template = document.createElement('template');
+// The screen's rows an element shows: a paragraph's are its children.
+const rowsOf = (element) => (element.classList.contains('paragraph') ? element.childElementCount : 1);
 
 export const createRowsBox = (box, keptRows) => {
-  // The screen's rows in the box, and in each of its elements.
+  // The screen's rows in the box.
   let shown = 0;
-  const counts = new WeakMap();
   return {
     append(descriptions) {
       // Of a batch longer than the box keeps, only its last rows.
       let batch = 0;
       let first = descriptions.length;
       while (first > 0 && batch + rowCount(descriptions[first - 1]) <= keptRows) batch += rowCount(descriptions[--first]);
-      const kept = descriptions.slice(first);
-      template.innerHTML = kept.map(rowHtml).join('');
-      const elements = [...template.content.children];
-      elements.forEach((element, i) => counts.set(element, rowCount(kept[i])));
+      template.innerHTML = descriptions.slice(first).map(rowHtml).join('');
       box.append(template.content);
       shown += batch;
       while (shown > keptRows) {
-        shown -= counts.get(box.firstElementChild);
+        shown -= rowsOf(box.firstElementChild);
         box.firstElementChild.remove();
       }
     },

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { join } from 'node:path';
-import { buildDir, engine, launch } from './browser.mjs';
+import { buildDir, engine, launch, openPage, pageIn } from './browser.mjs';
 import { atOpening, firstDifference, terminalState, scenarios, waitFor } from './game-page.mjs';
 import {
   atCommand, atKeyWait, atTitle, devices, insertText, openOn, viewport, phone, pressEnter, pressInMenu, textViewState, waitForTextView,
@@ -303,6 +303,40 @@ test('a long game keeps its last 10,000 rows, as the terminal keeps its scrollba
   assert.deepEqual(s.rows.slice(-look.length), look, 'the newest rows last');
   assert.deepEqual(problems, []);
   await context.close();
+});
+
+// The rows that leave the text view leave nothing behind: a game twenty
+// times longer holds no more of the page's memory than the heap's own
+// wavering, some 250 KiB (a few dozen bytes a command kept would be over
+// 1.5 MiB).
+// On a desktop, where the terminal's scrollback is full as soon; with no
+// storage, where the game's keys, kept for a reload, would count too.
+test('a long game costs the page no more memory once its rows are full', { skip }, async () => {
+  const { page, problems } = await openPage(chromium.browser, pageIn('ru'), {
+    beforeLoad: (p) => p.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('no storage', 'SecurityError'); } });
+    }),
+  });
+  const cdp = await page.createCDPSession();
+  await waitForTextView(page, 'the title', atTitle);
+  await page.evaluate(() => window.hostage.bridge.press('\r'));
+  await waitForTextView(page, 'the first prompt', atCommand(kFirstPromptRow));
+  const play = async (commands) => {
+    await page.evaluate((keys) => window.hostage.bridge.press(keys), 'look\r'.repeat(commands));
+    await waitForTextView(page, 'the last reply', (u) => u.idle && u.wait === 'line', 120000);
+    await page.evaluate(() => new Promise((resolve) => window.hostage.term.write('', resolve)));
+  };
+  const heap = async () => {
+    await cdp.send('HeapProfiler.collectGarbage');
+    return (await cdp.send('Runtime.getHeapUsage')).usedSize;
+  };
+  await play(2000);
+  const full = await heap();
+  await play(40000);
+  const grown = (await heap()) - full;
+  assert.ok(grown < 768 * 1024, `the page's heap grew by ${(grown / 1024).toFixed(0)} KiB over 40,000 more commands`);
+  assert.deepEqual(problems, []);
+  await page.close();
 });
 
 test('three games in one load, each with a text view of its own', { skip }, async () => {
