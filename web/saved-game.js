@@ -108,10 +108,14 @@ export const keepGame = ({ build, field }) => {
   const save = () => {
     owed = false;
     if (name === null || stopped || leaving) return;
-    const text = JSON.stringify({ format: kFormat, build, at: Date.now(), keys, history, draft: field.value });
+    // Keys longer than a record holds (a paste of a MiB) are not made into
+    // one: that alone would hold the page for a while.
+    const text = keys.reduce((chars, key) => chars + key.length, 0) > kMaxChars
+      ? null
+      : JSON.stringify({ format: kFormat, build, at: Date.now(), keys, history, draft: field.value });
     // A record that cannot be written whole must not stay behind, a step
     // or more short of the game.
-    if (text.length > kMaxChars) {
+    if (text === null || text.length > kMaxChars) {
       remove(name);
       stopped = true;
       // Nor kept in memory: a game this long costs no more as it goes on.
