@@ -235,8 +235,11 @@ test('a 1 MB paste is a command a line, and the page goes on drawing and taking 
   const seen = await page.evaluate(() => window.paste);
   assert.equal(seen.commands, lines);
   // The whole paste takes seconds; nothing of it holds the page for long.
-  assert.ok(keyTaken < 1000, `the key taken ${keyTaken} ms after the paste`);
-  assert.ok(seen.longestTask < 1000 && seen.longestFrame < 1000, JSON.stringify(seen));
+  // Unsliced, it held the page 2.5 to 3.3 s in one task; sliced, some 40 ms
+  // (90 between Firefox's frames), but up to 1.4 s in Firefox while the
+  // rest of the suite loads the machine.
+  assert.ok(keyTaken < 2000, `the key taken ${keyTaken} ms after the paste`);
+  assert.ok(seen.longestTask < 2000 && seen.longestFrame < 2000, JSON.stringify(seen));
   assert.deepEqual(problems, []);
   await page.close();
 });
