@@ -59,6 +59,8 @@ const parts = {
   PAGE_JS: js,
   START_JS: start.js,
   NOSCRIPT: noScript,
+  // ASCII, and nothing that could end its element.
+  PAGE_WORDS: JSON.stringify(words).replace(/[^\x20-\x7e]|</g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`),
 };
 
 let html = read(join(webDir, 'page.html'));
@@ -88,6 +90,15 @@ if (!html.includes(hashesMarker)) throw new Error(`page.html has no ${hashesMark
 const hashes = [...html.matchAll(/<script[^>]*>([\s\S]*?)<\/script>/g)].map(([, text]) =>
   `'sha256-${createHash('sha256').update(text.replace(/\r\n?/g, '\n')).digest('base64')}'`);
 html = html.replace(hashesMarker, () => hashes.join(' '));
+// Every letter beyond ASCII as a character reference (the scripts and
+// style sheets escape their own): a browser decodes a file of ASCII and
+// scans it many times faster, which a phone's start waits for.
+html = html.split(/(<(script|style)[^>]*>[\s\S]*?<\/\2>)/).map((piece, i) => {
+  if (i % 3 === 2) return '';
+  if (i % 3 === 0) return piece.replace(/[^\0-\x7f]/gu, (c) => `&#${c.codePointAt(0)};`);
+  if (/[^\0-\x7f]/.test(piece)) throw new Error(`a script or style sheet of the page has letters beyond ASCII: ${piece.slice(0, 60)}`);
+  return piece;
+}).join('');
 writeFileSync(output, html);
 
 if (depfile) {

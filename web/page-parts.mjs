@@ -9,8 +9,8 @@ import { build, transformSync } from 'esbuild';
 
 export const webDir = dirname(fileURLToPath(import.meta.url));
 export const emulatorCssFile = join(webDir, 'node_modules', '@xterm', 'xterm', 'css', 'xterm.css');
-// A style sheet minified, as the scripts are.
-export const minifiedCss = (css) => transformSync(css, { loader: 'css', minify: true, charset: 'utf8', logLevel: 'warning' }).code;
+// A style sheet minified, as the scripts are, and in ASCII (see bundle).
+export const minifiedCss = (css) => transformSync(css, { loader: 'css', minify: true, charset: 'ascii', logLevel: 'warning' }).code;
 export const emulatorCss = () => minifiedCss(readFileSync(emulatorCssFile, 'utf8'));
 
 // The game's glue without the WebAssembly it holds as a data: URI, and that
@@ -45,8 +45,9 @@ export async function bundle({ entry, source, modules = {}, format = 'esm' }) {
     format,
     ...(format === 'iife' ? { define: { 'import.meta.url': 'undefined' } } : {}),
     minify: true,
-    // The page is UTF-8: its words as they are, not escaped.
-    charset: 'utf8',
+    // Letters beyond ASCII escaped: a page all of ASCII is read faster
+    // (build-page.mjs).
+    charset: 'ascii',
     write: false,
     metafile: true,
     logLevel: 'warning',

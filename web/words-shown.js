@@ -1,5 +1,5 @@
-// The page's own words in `language` (language.js), on the page.
-import { words as allWords } from './language.js';
+// The page's own words in `language`, on the page.
+import { words as allWords } from './page-words.js';
 
 export function showWords(language) {
   const words = allWords[language];
