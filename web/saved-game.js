@@ -11,6 +11,11 @@
 // (a duplicated tab, which copies sessionStorage) goes on with a copy under
 // a name of its own. So no two tabs ever write the same game.
 //
+// The tab's own game is also kept in its sessionStorage, which a reload
+// reads for certain: Chromium under load was seen to start a reloaded page
+// with localStorage as it was before the last writes of the page it
+// replaced. The newer of the two records is taken.
+//
 // Where storage throws (a private window, storage off, a sandboxed frame)
 // nothing is kept, and the page plays as it would without.
 
@@ -44,9 +49,9 @@ export const keepGame = ({ build, field }) => {
   const locks = navigator.locks ?? null;
   const kept = local !== null && session !== null;
 
-  const read = (name) => {
+  const readFrom = (storage, name) => {
     let text = null;
-    try { text = local.getItem(name); } catch { /* not there */ }
+    try { text = storage.getItem(name); } catch { /* not there */ }
     if (text === null || text.length > kMaxChars) return null;
     let record;
     try { record = JSON.parse(text); } catch { return null; }
@@ -56,8 +61,14 @@ export const keepGame = ({ build, field }) => {
     if (typeof record.draft !== 'string' || !Number.isFinite(record.at)) return null;
     return record;
   };
+  const read = (name) => readFrom(local, name);
+  const readOwn = (name) => [readFrom(session, name), read(name)]
+    .filter((record) => record !== null)
+    .sort((a, b) => b.at - a.at)[0] ?? null;
   const remove = (name) => {
-    try { local.removeItem(name); } catch { /* gone anyway */ }
+    for (const storage of [local, session]) {
+      try { storage.removeItem(name); } catch { /* gone anyway */ }
+    }
   };
   const names = () => {
     const found = [];
@@ -87,7 +98,7 @@ export const keepGame = ({ build, field }) => {
     .filter(({ record }) => record !== null)
     .sort((a, b) => b.record.at - a.record.at);
   let expected = null;
-  if (tabName?.startsWith(kPrefix)) expected = { name: tabName, record: read(tabName) };
+  if (tabName?.startsWith(kPrefix)) expected = { name: tabName, record: readOwn(tabName) };
   else if (kept && locks) expected = others()[0] ?? null;
 
   let name = null;
@@ -126,6 +137,12 @@ export const keepGame = ({ build, field }) => {
       local.setItem(name, text);
     } catch {
       remove(name);
+      return;
+    }
+    try {
+      session.setItem(name, text);
+    } catch {
+      try { session.removeItem(name); } catch { /* gone anyway */ }
     }
   };
   // One write for all the keys a paste or a line brings at once; not a
@@ -136,9 +153,13 @@ export const keepGame = ({ build, field }) => {
     owed = true;
     queueMicrotask(save);
   };
+  // A duplicated tab's copy of the other tab's record goes.
   const own = (owned) => {
     name = owned;
-    try { session.setItem(kTabKey, owned); } catch { /* not kept */ }
+    try {
+      session.setItem(kTabKey, owned);
+      for (const key of Object.keys(session)) if (key.startsWith(kPrefix) && key !== owned) session.removeItem(key);
+    } catch { /* not kept */ }
   };
 
   // Older games of closed tabs beyond the few kept, and records no build

@@ -93,6 +93,24 @@ const shot = async (page, name) => {
   await page.screenshot({ path: join(buildDir, `kept-${engine}-${name}.png`) });
 };
 
+// A reload that finds localStorage as it was before the page's last
+// writes (as Chromium was seen to under load): the tab's own copy brings
+// the game back all the same. The record is taken away, in Chromium before
+// the page's script runs.
+test('a reload whose localStorage lost the game comes back from the tab\'s own copy', { skip: !chromium && 'only Chromium runs a script before the page\'s own' }, async () => {
+  const opened = await openFresh(pageIn('en'));
+  const { page, problems } = opened;
+  await playInField(page, commands.slice(0, 3));
+  const before = await textViewState(page);
+  await page.evaluateOnNewDocument(() => {
+    for (const key of Object.keys(localStorage)) if (key.startsWith('hostage-game:')) localStorage.removeItem(key);
+  });
+  await reload(page);
+  await waitForTextViewAsBefore(page, before, 'the game after a reload');
+  assert.deepEqual(problems, []);
+  await closeFresh(opened);
+});
+
 // At each phone size in Chromium, and in a narrow window elsewhere.
 const sizes = chromium ? devices : [{ name: 'a narrow window', ...narrow }];
 for (const device of sizes) {
@@ -305,8 +323,9 @@ for (const { name, spoil } of spoilt) {
       return [own, localStorage.getItem(own)];
     });
     assert.ok(text?.includes(`"${commands[1].at(-1)}","\\r"]`), `no record of the game under ${key}: ${text}`);
-    // This page owes no write, which would put the record back whole.
-    await page.evaluate((k, v) => localStorage.setItem(k, v), key, spoil(text));
+    // This page owes no write, which would put the record back whole; the
+    // tab's own copy is spoilt too.
+    await page.evaluate((k, v) => { localStorage.setItem(k, v); sessionStorage.setItem(k, v); }, key, spoil(text));
     await reload(page);
     const s = await waitForTextView(page, 'the opening', atKeyWait);
     assert.equal(s.rows.some((row) => row.startsWith('? ')), false, 'the spoilt record played');
@@ -373,7 +392,7 @@ test('two tabs keep a game each, and a tab opened anew takes the newest one no t
 // A long game comes back whole, played again at once: the walkthrough
 // (but its last command) and 1000 commands. Tells how long the page takes
 // from its start to the game's first wait, with and without the game to
-// play again, and what one write of the record costs.
+// play again, and what one write of the record costs (to both storages).
 test('a long game comes back whole, and how long that takes', { skip: !chromium && 'timed in Chromium' }, async (t) => {
   const { page, problems, context } = await openOn(browser.browser, phone, pageIn('en'));
   await playInField(page, []);
@@ -394,7 +413,7 @@ test('a long game comes back whole, and how long that takes', { skip: !chromium 
     { name: '1000 commands', commands: Array.from({ length: 1000 }, (_, i) => (i % 2 ? 'inventory' : 'look')) },
   ];
   for (const game of games) {
-    await page.evaluate((k, v) => localStorage.setItem(k, v), own, JSON.stringify({ ...record, keys: keysOf(game.commands) }));
+    await page.evaluate((k, v) => { localStorage.setItem(k, v); sessionStorage.setItem(k, v); }, own, JSON.stringify({ ...record, keys: keysOf(game.commands) }));
     const times = [];
     for (let run = 0; run < 3; ++run) {
       await reload(page);
@@ -413,7 +432,11 @@ test('a long game comes back whole, and how long that takes', { skip: !chromium 
     const writeMs = await page.evaluate((k) => {
       const text = localStorage.getItem(k);
       const start = performance.now();
-      for (let i = 0; i < 100; ++i) localStorage.setItem(k, JSON.stringify(JSON.parse(text)));
+      for (let i = 0; i < 100; ++i) {
+        const record = JSON.stringify(JSON.parse(text));
+        localStorage.setItem(k, record);
+        sessionStorage.setItem(k, record);
+      }
       return (performance.now() - start) / 100;
     }, own);
     t.diagnostic(`${game.name}: the first wait ${median('wait').toFixed(0)} ms after the page's start, the terminal's screen drawn by ${median('terminal').toFixed(0)} ms; the record ${size} characters, written in ${writeMs.toFixed(3)} ms`);
