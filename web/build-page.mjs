@@ -1,10 +1,11 @@
-// Puts the page together as one file: the page's own HTML and CSS, its
-// scripts bundled with the terminal emulator and the game, and the
-// emulator's style sheet. The game's WebAssembly, which its glue holds as a
-// data: URI, goes in gzipped as a module of its own (compile.js unpacks
-// it). The game's opening rows, in both languages, are in the page as the
-// text view shows them (the game run here, up to its first wait), so that
-// they stand before the game has loaded. With DEPFILE, writes there every file the page was made from.
+// Puts the page together as one file: the page's own HTML and CSS, and
+// its scripts bundled with the game. The game's WebAssembly, which its
+// glue holds as a data: URI, goes in gzipped as a module of its own
+// (compile.js unpacks it), and so does the terminal emulator's script with
+// its style sheet (emulator.js). The game's opening rows, in both
+// languages, are in the page as the text view shows them (the game run
+// here, up to its first wait), so that they stand before the game has
+// loaded. With DEPFILE, writes there every file the page was made from.
 // Usage: node build-page.mjs GAME_JS OUTPUT_HTML [DEPFILE]
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -13,7 +14,7 @@ import { fileURLToPath } from 'node:url';
 import { gunzipSync } from 'node:zlib';
 import { words } from './language.js';
 import { openingRows } from './opening.mjs';
-import { bundle, emulatorCss, emulatorCssFile, gameParts, minifiedCss, webDir } from './page-parts.mjs';
+import { bundle, emulatorCss, emulatorCssFile, gameParts, minifiedCss, packed, webDir } from './page-parts.mjs';
 import { rowHtml } from './row-html.js';
 import { describeRows } from './rows.js';
 import { terminalOptions } from './terminal-options.js';
@@ -25,7 +26,14 @@ if (!gameJs || !output) {
 }
 
 const read = (path) => readFileSync(path, 'utf8');
-const game = gameParts(read(gameJs));
+const game = await gameParts(read(gameJs));
+// The emulator's script, with its style sheet, run when the terminal is
+// first wanted (emulator.js); packed as the game's wasm is.
+const emulator = await bundle({
+  entry: 'emulator-script.js',
+  format: 'iife',
+  modules: { 'hostage-emulator-css': `export default ${JSON.stringify(emulatorCss())};` },
+});
 const { js, inputs } = await bundle({
   entry: 'page.js',
   // Run by start.js, from the page's text of it.
@@ -34,6 +42,7 @@ const { js, inputs } = await bundle({
     // The glue is given the compiled module (page.js), so it never looks here.
     'hostage-game': game.glue,
     'hostage-wasm': `export default '${game.wasmGzipBase64}';`,
+    'hostage-emulator': `export default '${await packed(Buffer.from(emulator.js))}';`,
     // The game's build, which a kept game is played again in only if it is
     // the same: another build may take the same keys elsewhere.
     'hostage-build': `export default '${createHash('sha256').update(game.glue).update(game.wasmGzipBase64).digest('base64').slice(0, 16)}';`,
@@ -54,7 +63,6 @@ for (const language of Object.keys(words)) {
 const escapeHtml = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
 const noScript = Object.entries(words).map(([language, { noScript: text }]) => `<p class="notice" lang="${language}">${escapeHtml(text)}</p>`).join('');
 const parts = {
-  XTERM_CSS: emulatorCss(),
   PAGE_CSS: minifiedCss(read(join(webDir, 'page.css')).replace('/*FONT_FAMILY*/', () => terminalOptions.fontFamily)),
   PAGE_JS: js,
   START_JS: start.js,
@@ -87,8 +95,9 @@ const hashesMarker = '/*SCRIPT_HASHES*/';
 if (!html.includes(hashesMarker)) throw new Error(`page.html has no ${hashesMarker}`);
 // The page's script, kept as text (text/plain) until start.js runs it from
 // that text, has its hash there too.
-const hashes = [...html.matchAll(/<script[^>]*>([\s\S]*?)<\/script>/g)].map(([, text]) =>
-  `'sha256-${createHash('sha256').update(text.replace(/\r\n?/g, '\n')).digest('base64')}'`);
+// The emulator's script too, run from its text when unpacked.
+const hashes = [...[...html.matchAll(/<script[^>]*>([\s\S]*?)<\/script>/g)].map(([, text]) => text.replace(/\r\n?/g, '\n')), emulator.js]
+  .map((text) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`);
 html = html.replace(hashesMarker, () => hashes.join(' '));
 // Every letter beyond ASCII as a character reference (the scripts and
 // style sheets escape their own): a browser decodes a file of ASCII and
@@ -105,6 +114,7 @@ if (depfile) {
   const sources = [...new Set([
     ...inputs,
     ...start.inputs,
+    ...emulator.inputs,
     gameJs,
     emulatorCssFile,
     ...['page.html', 'page.css', 'page-parts.mjs', 'opening.mjs', 'rows.js', 'row-html.js', 'language.js', 'terminal-options.js'].map((name) => join(webDir, name)),

@@ -7,23 +7,11 @@
 // has been drawn, later than compiling it again takes). Null where the
 // browser has no WebAssembly.
 import wasmGzipBase64 from 'hostage-wasm';
-
-const unpack = () => {
-  let packed;
-  if (Uint8Array.fromBase64) {
-    packed = Uint8Array.fromBase64(wasmGzipBase64);
-  } else {
-    const text = atob(wasmGzipBase64);
-    packed = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) packed[i] = text.charCodeAt(i);
-  }
-  const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
-  return new Response(stream).arrayBuffer();
-};
+import { unpack } from './unpack.js';
 
 export const wasmModule = (() => {
   if (typeof WebAssembly !== 'object') return null;
-  const bytes = unpack();
+  const bytes = unpack(wasmGzipBase64).arrayBuffer();
   let compiled = null;
   // A fault shows when the module is asked for, compiled again.
   bytes.then((b) => WebAssembly.compile(b)).then((module) => { compiled = module; }, () => {});

@@ -43,13 +43,19 @@ export function attachKeyboard(term, focusGame) {
   });
   // A key typed while no control has the keyboard (the focused control
   // taken away) is the game's, and so are the keys after it.
+  // Before the emulator has opened (its script still unpacking) the
+  // terminal keeps the key until it has.
   document.addEventListener('keydown', (event) => {
     if (document.activeElement !== document.body || !event.isTrusted) return;
     focusGame();
-    if (document.activeElement !== term.textarea) return;
     const copy = new KeyboardEvent('keydown', event);
     // The emulator reads the legacy code, which an event's init leaves 0.
     Object.defineProperty(copy, 'keyCode', { value: event.keyCode });
+    if (document.activeElement === document.body && term.keepKey(copy)) {
+      event.preventDefault();
+      return;
+    }
+    if (document.activeElement !== term.textarea) return;
     if (!term.textarea.dispatchEvent(copy)) event.preventDefault();
   }, true);
 

@@ -1,10 +1,12 @@
 // The terminal emulator, its script run only when the terminal is first
-// opened: a page that shows the text view alone never runs it. Until then
-// this stands in for it: the game's bytes are kept and written to it when
+// opened (emulator.js): a page that shows the text view alone never runs
+// it. Until then this stands in for it: the game's bytes are kept and written to it when
 // it comes, its options and handlers are kept and given to it, and
 // `emulator` is null. Past a MiB of the game's bytes (a long game played in
 // the text view) the emulator is made, unopened, and takes them: it keeps
 // only its scrollback, where the bytes would grow with the game.
+import { loadEmulator } from './emulator.js';
+
 export class LazyTerminal {
   static #keptBytes = 1 << 20;
   #emulator = null;
@@ -18,6 +20,7 @@ export class LazyTerminal {
   #dataListeners = [];
   #keyHandler = null;
   #focusWanted = false;
+  #keptKeys = [];
 
   // `strings` are the emulator's words (Terminal.strings) in the page's language.
   constructor(options, strings) {
@@ -33,7 +36,7 @@ export class LazyTerminal {
 
   // Settles with the emulator, made and given all it was to have.
   #make() {
-    this.#made ??= import('@xterm/xterm').then(({ Terminal }) => {
+    this.#made ??= loadEmulator().then((Terminal) => {
       Object.assign(Terminal.strings, this.#strings);
       const term = new Terminal(this.#options);
       if (this.#keyHandler) term.attachCustomKeyEventHandler(this.#keyHandler);
@@ -52,6 +55,8 @@ export class LazyTerminal {
       term.open(box);
       this.#opened = true;
       if (this.#focusWanted) term.focus();
+      for (const key of this.#keptKeys) term.textarea.dispatchEvent(key);
+      this.#keptKeys = null;
     });
     return this.#opening;
   }
@@ -91,6 +96,14 @@ export class LazyTerminal {
       this.#queued = [];
       this.#queuedBytes = 0;
     }
+  }
+
+  // A key (a keydown event) typed for the terminal while it is opening,
+  // given to it once it has: false where it is open, or not opening.
+  keepKey(key) {
+    if (this.#opened || !this.#opening) return false;
+    this.#keptKeys.push(key);
+    return true;
   }
 
   focus() {

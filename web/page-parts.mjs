@@ -4,7 +4,7 @@
 import { readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
+import { gzipAsync } from '@gfx/zopfli';
 import { build, transformSync } from 'esbuild';
 
 export const webDir = dirname(fileURLToPath(import.meta.url));
@@ -13,15 +13,20 @@ export const emulatorCssFile = join(webDir, 'node_modules', '@xterm', 'xterm', '
 export const minifiedCss = (css) => transformSync(css, { loader: 'css', minify: true, charset: 'ascii', logLevel: 'warning' }).code;
 export const emulatorCss = () => minifiedCss(readFileSync(emulatorCssFile, 'utf8'));
 
+// Bytes as the page carries those it unpacks (unpack.js): gzipped, as
+// base64. Zopfli's gzip, a twentieth smaller than zlib's best, keeps the
+// page's own gzip within its weight, as base64 gzips no further.
+export const packed = async (bytes) => Buffer.from(await gzipAsync(bytes, { numiterations: 15 })).toString('base64');
+
 // The game's glue without the WebAssembly it holds as a data: URI, and that
-// WebAssembly gzipped, as base64: the two the page carries.
-export function gameParts(glue) {
+// WebAssembly packed: the two the page carries.
+export async function gameParts(glue) {
   const uris = [...glue.matchAll(/"data:application\/octet-stream;base64,([A-Za-z0-9+/]+={0,2})"/g)];
   if (uris.length !== 1) throw new Error(`the game's glue holds ${uris.length} WebAssembly data: URIs, not one`);
   const [[uri, base64]] = uris;
   return {
     glue: glue.replace(uri, '""'),
-    wasmGzipBase64: gzipSync(Buffer.from(base64, 'base64'), { level: 9 }).toString('base64'),
+    wasmGzipBase64: await packed(Buffer.from(base64, 'base64')),
   };
 }
 

@@ -1,31 +1,26 @@
 // The page's first script to run: the page's words in its language and,
 // where it is sure, the text view, then the page's own script (page.js),
-// which the page holds as text after this one. It stands before that
-// text so that a frame the browser draws while it reads the text is
-// already the page as it starts. The opening rows are built into the page
+// which the page holds as text. The opening rows are built into the page
 // (build-page.mjs), so in the text view they stand in the page's first
 // frame, and the page's script, most of the file, is compiled and run
-// after it; elsewhere it runs as soon as the page is read, as the
-// terminal opens with it. The policy lets it run by the hash of its text.
+// after it; elsewhere it runs at once, as the terminal opens with it. The
+// policy lets it run by the hash of its text.
 import { choose } from './language.js';
-import { keepInViewport, markLayout, surelyTextView } from './layout.js';
+import { markLayout, surelyTextView } from './layout.js';
 import { terminalOptions } from './terminal-options.js';
 import { showWords } from './words-shown.js';
 
-showWords(choose(location.hash, navigator.languages ?? [navigator.language]));
+// The page is built with its words in one language already.
+const language = choose(location.hash, navigator.languages ?? [navigator.language]);
+if (language !== document.documentElement.lang) showWords(language);
+// The text view fills the window until the page's script fits it to the
+// visual viewport: nothing here asks for a layout before the first frame.
 const textView = surelyTextView({ columns: terminalOptions.cols });
-if (textView) {
-  markLayout('text-view');
-  keepInViewport();
-}
+if (textView) markLayout('text-view');
 
 let ran = false;
 const run = () => {
   if (ran) return;
-  if (document.readyState === 'loading') {
-    document.addEventListener('DOMContentLoaded', run, { once: true });
-    return;
-  }
   ran = true;
   const script = document.createElement('script');
   script.textContent = document.getElementById('page-script').textContent;

@@ -67,7 +67,7 @@ const row = (...cells) => rows.push(`| ${cells.join(' | ')} |`);
 
 // Page weight.
 const page = readFileSync(pagePath);
-const game = gameParts(readFileSync(gameJsPath, 'utf8'));
+const game = await gameParts(readFileSync(gameJsPath, 'utf8'));
 const wasm = Buffer.from(game.wasmGzipBase64);
 const xterm = Buffer.from((await bundle({ source: "export { Terminal } from '@xterm/xterm';" })).js + xtermCss);
 const gz = (buffer) => gzipSync(buffer, { level: 9 }).length;

@@ -24,7 +24,7 @@ test('the page opens with its title, the how-to line and the keyboard on the ter
   // The rows are text in the page, as a screen reader or a search finds
   // them, from the emulator's next frame (WebKit's may come well after the
   // game's first wait).
-  await page.waitForFunction(() => document.querySelector('.xterm-rows').textContent.includes('З А Л О Ж Н И К'));
+  await page.waitForFunction(() => document.querySelector('.xterm-rows')?.textContent.includes('З А Л О Ж Н И К'));
   assert.equal(await page.$eval('#ended', (e) => e.hidden), true);
   assert.deepEqual(problems, []);
   await page.close();

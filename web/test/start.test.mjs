@@ -56,46 +56,38 @@ for (const language of languages) {
   });
 }
 
-// Where the emulator's module starts: its default words, which only its
-// own start sets.
-const pageScript = /<script type="text\/plain" id="page-script">([\s\S]*?)<\/script>/.exec(readFileSync(pageFile, 'utf8'))[1];
-const emulatorStart = pageScript.indexOf('"Terminal input"');
-// How many times the code of the page's script at `offset` has run since
-// the last look, from Chromium's precise coverage (which gives each look
-// what ran since the one before): the count of the smallest range holding
-// it, none if nothing there ran.
-async function runs(cdp, offset) {
-  const { result } = await cdp.send('Profiler.takePreciseCoverage');
-  pageScriptId ??= result.find((s) => s.functions.some((f) => f.ranges[0].startOffset === 0 && f.ranges[0].endOffset === pageScript.length)).scriptId;
-  let best = null;
-  for (const range of result.filter((s) => s.scriptId === pageScriptId).flatMap((s) => s.functions).flatMap((f) => f.ranges)) {
-    if (range.startOffset > offset || range.endOffset <= offset) continue;
-    if (!best || range.endOffset - range.startOffset < best.endOffset - best.startOffset) best = range;
-  }
-  return best?.count ?? 0;
-}
-let pageScriptId;
+// Whether Chromium has compiled the emulator's script (known by its
+// default words, which only it holds), of the scripts it told of: each one's
+// source asked for as it is told of, before its document may go.
+const emulatorCompiled = async (sources) => (await Promise.all(sources)).some((source) => source.includes('"Terminal input"'));
 
 test('in the text view the emulator\'s script has not run, and runs once the terminal is shown', async () => {
-  assert.ok(emulatorStart > 0);
+  assert.ok(!readFileSync(pageFile, 'utf8').includes('Terminal input'), 'the emulator\'s script stands unpacked in the page');
   let cdp = null;
+  const sources = [];
   const { page, problems } = await openPage(browser.browser, pageIn('ru'), {
     beforeLoad: async (p) => {
       await p.setViewport(windowSize);
       if (engine !== 'chromium') return;
       cdp = await p.createCDPSession();
-      await cdp.send('Profiler.enable');
-      await cdp.send('Profiler.startPreciseCoverage', { callCount: true, detailed: true });
+      cdp.on('Debugger.scriptParsed', ({ scriptId }) => sources.push(cdp.send('Debugger.getScriptSource', { scriptId })
+        .then(({ scriptSource }) => scriptSource, () => '')));
+      await cdp.send('Debugger.enable');
     },
   });
   await waitForOpening(page);
-  const emulator = () => page.evaluate(() => ({ element: document.querySelector('.xterm') !== null, made: window.hostage.term !== null }));
-  assert.deepEqual(await emulator(), { element: false, made: false });
-  if (cdp) assert.equal(await runs(cdp, emulatorStart), 0);
+  // Its element, its class made, and its style sheet in the page.
+  const emulator = () => page.evaluate(() => ({
+    element: document.querySelector('.xterm') !== null,
+    made: window.hostage.term !== null,
+    styled: [...document.styleSheets].some((sheet) => [...sheet.cssRules].some((rule) => rule.selectorText?.startsWith('.xterm'))),
+  }));
+  assert.deepEqual(await emulator(), { element: false, made: false, styled: false });
+  if (cdp) assert.equal(await emulatorCompiled(sources), false);
   await pressInMenu(page, '#layout');
   await waitFor(page, 'the opening in the terminal', atOpening);
-  assert.deepEqual(await emulator(), { element: true, made: true });
-  if (cdp) assert.ok(await runs(cdp, emulatorStart) > 0);
+  assert.deepEqual(await emulator(), { element: true, made: true, styled: true });
+  if (cdp) assert.equal(await emulatorCompiled(sources), true);
   // Keys typed into the emulator reach the game.
   await page.evaluate(() => window.hostage.term.input('\r'));
   await waitFor(page, 'the first prompt', atPrompt(firstPromptRow));

@@ -132,7 +132,7 @@ for (const { device, smallCells, steps } of switches) {
       await pressInMenu(page, '#layout', 'tap');
       assert.equal((await textViewState(page)).layout, to);
       if (to === 'terminal') {
-        await page.waitForFunction(() => document.querySelector('.xterm-rows').textContent.includes('З А Л О Ж Н И К'));
+        await page.waitForFunction(() => document.querySelector('.xterm-rows')?.textContent.includes('З А Л О Ж Н И К'));
         const notice = await page.$eval('#small-cells', (e) => (e.checkVisibility() ? e.textContent : null));
         if (smallCells) assert.match(notice, /буквы терминала мельче, чем можно прочесть/);
         else assert.equal(notice, null);
