@@ -14,7 +14,7 @@ import { fileURLToPath } from 'node:url';
 import { gunzipSync } from 'node:zlib';
 import { words } from './language.js';
 import { openingRows } from './opening.mjs';
-import { bundle, emulatorCss, emulatorCssFile, gameParts, minifiedCss, packed, webDir } from './page-parts.mjs';
+import { bundle, emulatorCssFile, emulatorScript, gameParts, minifiedCss, packed, webDir } from './page-parts.mjs';
 import { rowHtml } from './row-html.js';
 import { describeRows } from './rows.js';
 import { terminalOptions } from './terminal-options.js';
@@ -27,13 +27,8 @@ if (!gameJs || !output) {
 
 const read = (path) => readFileSync(path, 'utf8');
 const game = await gameParts(read(gameJs));
-// The emulator's script, with its style sheet, run when the terminal is
-// first wanted (emulator.js); packed as the game's wasm is.
-const emulator = await bundle({
-  entry: 'emulator-script.js',
-  format: 'iife',
-  modules: { 'hostage-emulator-css': `export default ${JSON.stringify(emulatorCss())};` },
-});
+// The emulator's script, packed as the game's wasm is.
+const emulator = await emulatorScript();
 const { js, inputs } = await bundle({
   entry: 'page.js',
   // Run by start.js, from the page's text of it.

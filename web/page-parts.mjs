@@ -30,6 +30,15 @@ export async function gameParts(glue) {
   };
 }
 
+// The emulator's script with its style sheet, as the page runs it when the
+// terminal is first wanted (emulator.js): its text and the files it was
+// made from.
+export const emulatorScript = () => bundle({
+  entry: 'emulator-script.js',
+  format: 'iife',
+  modules: { 'hostage-emulator-css': `export default ${JSON.stringify(emulatorCss())};` },
+});
+
 // One minified ES module of `entry` (a file of web/) or of `source` (a
 // script's text, its imports read from web/), with what they import;
 // `modules` names modules made at build time, each by its text; `format`

@@ -5,7 +5,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { bundle, emulatorCss, gameParts } from '../page-parts.mjs';
+import { bundle, emulatorCss, emulatorScript, gameParts, packed } from '../page-parts.mjs';
 import { engine, launch, pageRunningFirst } from '../test/browser.mjs';
 import { atOpening, firstPromptRow, waitFor } from '../test/game-page.mjs';
 
@@ -69,12 +69,13 @@ const row = (...cells) => rows.push(`| ${cells.join(' | ')} |`);
 const page = readFileSync(pagePath);
 const game = await gameParts(readFileSync(gameJsPath, 'utf8'));
 const wasm = Buffer.from(game.wasmGzipBase64);
-const xterm = Buffer.from((await bundle({ source: "export { Terminal } from '@xterm/xterm';" })).js + xtermCss);
+const xterm = Buffer.from((await emulatorScript()).js);
+const xtermPacked = Buffer.from(await packed(xterm));
 const gz = (buffer) => gzipSync(buffer, { level: 9 }).length;
 row('Page weight, the one file', `${kib(page.length)} (gzip ${kib(gz(page))})`, '—', '—');
 row('of which the game\'s wasm (gzipped, as base64)', `${kib(wasm.length)}`, '—', '—');
-row('of which the terminal emulator (its module minified, and CSS)', `${kib(xterm.length)} (gzip ${kib(gz(xterm))})`, '—', '—');
-row('of which the page itself and the game\'s glue', `${kib(page.length - wasm.length - xterm.length)}`, '—', '—');
+row('of which the terminal emulator (its module minified, with its CSS, gzipped, as base64)', `${kib(xtermPacked.length)} (${kib(xterm.length)} unpacked)`, '—', '—');
+row('of which the page itself and the game\'s glue', `${kib(page.length - wasm.length - xtermPacked.length)}`, '—', '—');
 
 const chromium = await launch();
 const { browser } = chromium;
