@@ -6,17 +6,20 @@
 // after it; elsewhere it runs at once, as the terminal opens with it. The
 // policy lets it run by the hash of its text.
 import { choose } from './language.js';
-import { markLayout, surelyTextView } from './layout.js';
+import { keepInViewport, markLayout, surelyTextView } from './layout.js';
 import { terminalOptions } from './terminal-options.js';
 import { showWords } from './words-shown.js';
 
 // The page is built with its words in one language already.
 const language = choose(location.hash, navigator.languages ?? [navigator.language]);
 if (language !== document.documentElement.lang) showWords(language);
-// The text view fills the window until the page's script fits it to the
-// visual viewport: nothing here asks for a layout before the first frame.
+// The text view fitted to the visual viewport before the first frame, as
+// the page's script fits it: WebKit's first frame is otherwise taller.
 const textView = surelyTextView({ columns: terminalOptions.cols });
-if (textView) markLayout('text-view');
+if (textView) {
+  markLayout('text-view');
+  keepInViewport();
+}
 
 let ran = false;
 const run = () => {
