@@ -89,20 +89,19 @@ if (html.includes('/*FONT_FAMILY*/')) throw new Error('page.css has its font fam
 const hashesMarker = '/*SCRIPT_HASHES*/';
 if (!html.includes(hashesMarker)) throw new Error(`page.html has no ${hashesMarker}`);
 // The page's script, kept as text (text/plain) until start.js runs it from
-// that text, has its hash there too.
-// The emulator's script too, run from its text when unpacked.
-const hashes = [...[...html.matchAll(/<script[^>]*>([\s\S]*?)<\/script>/g)].map(([, text]) => text.replace(/\r\n?/g, '\n')), emulator.js]
-  .map((text) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`);
+// that text, has its hash there too, and so has the emulator's script, run
+// from its text when unpacked.
+const scripts = [...html.matchAll(/<script[^>]*>([\s\S]*?)<\/script>/g)].map(([, text]) => text.replace(/\r\n?/g, '\n'));
+const hashes = [...scripts, emulator.js].map((text) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`);
 html = html.replace(hashesMarker, () => hashes.join(' '));
 // Every letter beyond ASCII as a character reference (the scripts and
 // style sheets escape their own): a browser decodes a file of ASCII and
 // scans it many times faster, which a phone's start waits for.
-html = html.split(/(<(script|style)[^>]*>[\s\S]*?<\/\2>)/).map((piece, i) => {
-  if (i % 3 === 2) return '';
-  if (i % 3 === 0) return piece.replace(/[^\0-\x7f]/gu, (c) => `&#${c.codePointAt(0)};`);
-  if (/[^\0-\x7f]/.test(piece)) throw new Error(`a script or style sheet of the page has letters beyond ASCII: ${piece.slice(0, 60)}`);
-  return piece;
-}).join('');
+html = html.replace(/<(script|style)[^>]*>[\s\S]*?<\/\1>|[^\0-\x7f]/gu, (found) => {
+  if (!found.startsWith('<')) return `&#${found.codePointAt(0)};`;
+  if (/[^\0-\x7f]/.test(found)) throw new Error(`a script or style sheet of the page has letters beyond ASCII: ${found.slice(0, 60)}`);
+  return found;
+});
 writeFileSync(output, html);
 
 if (depfile) {
