@@ -11,7 +11,7 @@ import { unpack } from './unpack.js';
 
 export const wasmModule = (() => {
   if (typeof WebAssembly !== 'object') return null;
-  const bytes = unpack(wasmGzipBase64).arrayBuffer();
+  const bytes = unpack(wasmGzipBase64);
   let compiled = null;
   // A fault shows when the module is asked for, compiled again.
   bytes.then((b) => WebAssembly.compile(b)).then((module) => { compiled = module; }, () => {});

@@ -8,9 +8,16 @@ import { unpack } from './unpack.js';
 
 let loaded = null;
 
+// Run once the page is parsed: run before, it holds the parser, and the
+// game's start with it.
+const parsed = () => (document.readyState === 'loading'
+  ? new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }))
+  : null);
+
 // Settles with the emulator's Terminal class.
 export const loadEmulator = () => {
-  loaded ??= unpack(packed).text().then((text) => {
+  loaded ??= Promise.all([unpack(packed), parsed()]).then(([bytes]) => {
+    const text = new TextDecoder().decode(bytes);
     let Terminal = null;
     const take = (event) => { Terminal = event.detail; };
     document.addEventListener('hostage-emulator', take);

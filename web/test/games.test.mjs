@@ -113,14 +113,14 @@ for (const c of typedWhileLoading) {
   test(`keys typed while the game loads wait for it: ${c.name}`, { skip: engine === 'webkit' && 'WebKit is driven over WebDriver' }, async () => {
     const page = await chromium.browser.newPage();
     // The game held back until the keys are typed, as on a slow machine:
-    // its bytes come out of their unpacking only then. No game kept from
-    // an earlier test is taken up.
+    // its bytes, and the emulator's, come out of their unpacking only
+    // then. No game kept from an earlier test is taken up.
     await page.evaluateOnNewDocument(() => {
       localStorage.clear();
-      const { arrayBuffer } = Response.prototype;
+      const { read } = ReadableStreamDefaultReader.prototype;
       const released = new Promise((resolve) => { window.releaseGame = resolve; });
-      Response.prototype.arrayBuffer = function held() {
-        return released.then(() => arrayBuffer.call(this));
+      ReadableStreamDefaultReader.prototype.read = function held() {
+        return released.then(() => read.call(this));
       };
     });
     await page.goto(pageUrl);
