@@ -43,6 +43,7 @@ const { js, inputs } = await bundle({
     'hostage-build': `export default '${createHash('sha256').update(game.glue).update(game.wasmGzipBase64).digest('base64').slice(0, 16)}';`,
   },
 });
+const firstFit = await bundle({ entry: 'first-fit.js', format: 'iife' });
 const start = await bundle({ entry: 'start.js', format: 'iife' });
 const wasm = gunzipSync(Buffer.from(game.wasmGzipBase64, 'base64'));
 let opening = '';
@@ -60,6 +61,7 @@ const noScript = Object.entries(words).map(([language, { noScript: text }]) => `
 const parts = {
   PAGE_CSS: minifiedCss(read(join(webDir, 'page.css')).replace('/*FONT_FAMILY*/', () => terminalOptions.fontFamily)),
   PAGE_JS: js,
+  FIRST_FIT_JS: firstFit.js,
   START_JS: start.js,
   NOSCRIPT: noScript,
   // ASCII, and nothing that could end its element.
@@ -107,6 +109,7 @@ writeFileSync(output, html);
 if (depfile) {
   const sources = [...new Set([
     ...inputs,
+    ...firstFit.inputs,
     ...start.inputs,
     ...emulator.inputs,
     gameJs,
