@@ -2,9 +2,10 @@
 // opened (emulator.js): a page that shows the text view alone never runs
 // it. Until then this stands in for it: the game's bytes are kept and
 // written to it when it comes, its options and handlers are kept and given
-// to it, and `emulator` is null. Past a MiB of the game's bytes (a long game played in
-// the text view) the emulator is made, unopened, and takes them: it keeps
-// only its scrollback, where the bytes would grow with the game.
+// to it, and `emulator` is null. Past a MiB of the game's bytes (a long
+// game played in the text view) the emulator is made, unopened, and takes
+// them: it keeps only its scrollback, where the bytes would grow with the
+// game.
 import { loadEmulator } from './emulator.js';
 
 export class LazyTerminal {
